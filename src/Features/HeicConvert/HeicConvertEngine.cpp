@@ -1,0 +1,372 @@
+#include "Features/HeicConvert/HeicConvertEngine.h"
+
+#include "Core/FilePath.h"
+#include "Core/FreeName.h"
+#include "Core/Localization.h"
+#include "Core/PathExtension.h"
+#include "Core/ScanSupport.h"
+#include "Core/Text.h"
+#include "Features/ZipKorean/ArchiveFiles.h"
+#include "Features/ZipKorean/ZipError.h"
+
+#include <libheif/heif.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ZipError ioError(const char *key)
+{
+    return ZipError::ioError(L(key));
+}
+
+std::int64_t entrySize(const fs::path &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? std::int64_t(st.st_size) : 0;
+}
+
+std::uint16_t read16(const std::uint8_t *p, bool little)
+{
+    return little ? p[0] | p[1] << 8 : p[0] << 8 | p[1];
+}
+
+std::uint32_t read32(const std::uint8_t *p, bool little)
+{
+    return little ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24
+                  : std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+                        std::uint32_t(p[3]);
+}
+
+// The TIFF structure inside a HEIF Exif block: the block starts with the offset of the TIFF
+// header (after those 4 bytes); some writers put "Exif\0\0" in between.
+std::vector<std::uint8_t> tiffFromExifBlock(const std::vector<std::uint8_t> &block)
+{
+    auto isTiff = [&](std::size_t at) {
+        return at + 8 <= block.size() &&
+               ((block[at] == 'I' && block[at + 1] == 'I' && block[at + 2] == 42 && block[at + 3] == 0) ||
+                (block[at] == 'M' && block[at + 1] == 'M' && block[at + 2] == 0 && block[at + 3] == 42));
+    };
+    std::size_t start = std::string::npos;
+    if (block.size() >= 4) {
+        const std::size_t offset = 4 + std::size_t(read32(block.data(), false));
+        if (isTiff(offset))
+            start = offset;
+    }
+    for (std::size_t at = 0; start == std::string::npos && at < std::min<std::size_t>(block.size(), 64); ++at)
+        if (isTiff(at))
+            start = at;
+    if (start == std::string::npos)
+        return {};
+    return {block.begin() + std::ptrdiff_t(start), block.end()};
+}
+
+// The pixels are written upright, so the orientation tag of IFD0 must say so (1), or viewers turn
+// the picture a second time.
+void setTiffOrientationUpright(std::vector<std::uint8_t> &tiff)
+{
+    if (tiff.size() < 8)
+        return;
+    const bool little = tiff[0] == 'I';
+    const std::size_t ifd = read32(tiff.data() + 4, little);
+    if (ifd + 2 > tiff.size())
+        return;
+    const std::size_t count = read16(tiff.data() + ifd, little);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = ifd + 2 + 12 * i;
+        if (entry + 12 > tiff.size())
+            return;
+        if (read16(tiff.data() + entry, little) == 0x0112 && read16(tiff.data() + entry + 2, little) == 3) {
+            std::uint8_t *value = tiff.data() + entry + 8;
+            value[0] = little ? 1 : 0;
+            value[1] = little ? 0 : 1;
+            return;
+        }
+    }
+}
+
+// The same for the orientation an XMP packet may repeat: tiff:Orientation="6" or
+// <tiff:Orientation>6</tiff:Orientation>.
+void setXmpOrientationUpright(std::string &xmp)
+{
+    const std::string key = "tiff:Orientation";
+    for (auto at = xmp.find(key); at != std::string::npos; at = xmp.find(key, at + key.size())) {
+        std::size_t p = at + key.size();
+        if (p < xmp.size() && xmp[p] == '=')
+            p += 2; // ="
+        else if (p < xmp.size() && xmp[p] == '>')
+            p += 1;
+        else
+            continue;
+        std::size_t end = p;
+        while (end < xmp.size() && xmp[end] >= '0' && xmp[end] <= '9')
+            ++end;
+        if (end > p && end <= xmp.size())
+            xmp.replace(p, end - p, "1");
+    }
+}
+
+void appendSegment(std::vector<std::uint8_t> &out, std::uint8_t marker, std::string_view header,
+                   const std::uint8_t *data, std::size_t size)
+{
+    const std::size_t length = 2 + header.size() + size;
+    out.push_back(0xFF);
+    out.push_back(marker);
+    out.push_back(std::uint8_t(length >> 8));
+    out.push_back(std::uint8_t(length & 0xFF));
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), data, data + size);
+}
+
+struct Metadata {
+    std::vector<std::uint8_t> exifTiff;
+    std::string xmp;
+    std::vector<std::uint8_t> icc;
+};
+
+Metadata readMetadata(const heif_image_handle *handle)
+{
+    Metadata m;
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, nullptr);
+    std::vector<heif_item_id> ids(std::size_t(std::max(count, 0)));
+    heif_image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids.data(), count);
+    for (const auto id : ids) {
+        const std::string type = heif_image_handle_get_metadata_type(handle, id);
+        const std::string contentType = heif_image_handle_get_metadata_content_type(handle, id);
+        std::vector<std::uint8_t> block(heif_image_handle_get_metadata_size(handle, id));
+        if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok)
+            continue;
+        if (type == "Exif" && m.exifTiff.empty()) {
+            m.exifTiff = tiffFromExifBlock(block);
+            setTiffOrientationUpright(m.exifTiff);
+        } else if (type == "mime" && contentType == "application/rdf+xml" && m.xmp.empty()) {
+            m.xmp.assign(block.begin(), block.end());
+            setXmpOrientationUpright(m.xmp);
+        }
+    }
+    const auto profile = heif_image_handle_get_color_profile_type(handle);
+    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
+        m.icc.resize(heif_image_handle_get_raw_color_profile_size(handle));
+        if (heif_image_handle_get_raw_color_profile(handle, m.icc.data()).code != heif_error_Ok)
+            m.icc.clear();
+    }
+    return m;
+}
+
+// Puts the metadata segments after the encoder's SOI and JFIF header.
+std::vector<std::uint8_t> withMetadata(const std::uint8_t *jpeg, std::size_t size, const Metadata &m)
+{
+    std::size_t split = 2;
+    if (size > 6 && jpeg[2] == 0xFF && jpeg[3] == 0xE0)
+        split = 4 + (std::size_t(jpeg[4]) << 8 | jpeg[5]);
+    split = std::min(split, size);
+    std::vector<std::uint8_t> out;
+    out.reserve(size + m.exifTiff.size() + m.xmp.size() + m.icc.size() + 64);
+    out.insert(out.end(), jpeg, jpeg + split);
+    static constexpr std::string_view exifHeader{"Exif\0\0", 6};
+    if (!m.exifTiff.empty() && m.exifTiff.size() + exifHeader.size() <= 65533)
+        appendSegment(out, 0xE1, exifHeader, m.exifTiff.data(), m.exifTiff.size());
+    static constexpr std::string_view xmpHeader{"http://ns.adobe.com/xap/1.0/\0", 29};
+    if (!m.xmp.empty() && m.xmp.size() + xmpHeader.size() <= 65533)
+        appendSegment(out, 0xE1, xmpHeader, reinterpret_cast<const std::uint8_t *>(m.xmp.data()),
+                      m.xmp.size());
+    if (!m.icc.empty()) {
+        constexpr std::size_t chunk = 65519;
+        const std::size_t chunks = (m.icc.size() + chunk - 1) / chunk;
+        if (chunks <= 255) {
+            for (std::size_t i = 0; i < chunks; ++i) {
+                std::string header{"ICC_PROFILE\0", 12};
+                header += char(i + 1);
+                header += char(chunks);
+                const std::size_t from = i * chunk;
+                appendSegment(out, 0xE2, header, m.icc.data() + from, std::min(chunk, m.icc.size() - from));
+            }
+        }
+    }
+    out.insert(out.end(), jpeg + split, jpeg + size);
+    return out;
+}
+
+struct ContextFree {
+    void operator()(heif_context *c) const { heif_context_free(c); }
+};
+struct HandleFree {
+    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
+};
+struct ImageFree {
+    void operator()(heif_image *i) const { heif_image_release(i); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options *o) const { heif_decoding_options_free(o); }
+};
+struct CompressorFree {
+    void operator()(void *h) const { tjDestroy(h); }
+};
+struct JpegFree {
+    void operator()(unsigned char *p) const { tjFree(p); }
+};
+
+} // namespace
+
+HeicConvertEngine::HeicConvertEngine(QObject *parent) : QObject(parent) {}
+
+std::int64_t HeicConvertEngine::count(Status::Kind kind) const
+{
+    return std::count_if(items_.begin(), items_.end(),
+                         [kind](const Item &i) { return i.status.kind == kind; });
+}
+
+std::int64_t HeicConvertEngine::pendingSize() const
+{
+    std::int64_t total = 0;
+    for (const auto &item : items_)
+        if (item.status.kind == Status::Kind::pending)
+            total += item.size;
+    return total;
+}
+
+void HeicConvertEngine::addURLs(const std::vector<fs::path> &urls)
+{
+    std::vector<fs::path> resolved;
+    for (const auto &url : urls)
+        resolved.push_back(FilePath::realPathOrSame(url));
+    if (ScanSupport::appendRoots(scannedRoots_, resolved))
+        emit scannedRootsChanged();
+    rescan();
+}
+
+void HeicConvertEngine::rescan()
+{
+    scan.unreadableCount = 0;
+    items_.clear();
+    const auto skippedBefore = skippedCount_;
+    skippedCount_ = 0;
+    for (const auto &root : scannedRoots_)
+        scanPath(root);
+    ScanSupport::sortByPath(items_, [](const Item &i) -> const fs::path & { return i.url; });
+    emit itemsChanged();
+    if (skippedCount_ != skippedBefore)
+        emit skippedCountChanged();
+}
+
+void HeicConvertEngine::clear()
+{
+    if (!scannedRoots_.empty()) {
+        scannedRoots_.clear();
+        emit scannedRootsChanged();
+    }
+    if (!items_.empty()) {
+        items_.clear();
+        emit itemsChanged();
+    }
+    if (skippedCount_ != 0) {
+        skippedCount_ = 0;
+        emit skippedCountChanged();
+    }
+}
+
+void HeicConvertEngine::scanPath(const fs::path &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        for (const auto &name : scan.list(path))
+            scanPath(path / name);
+        return;
+    }
+    const auto extension = lowerExtension(path);
+    if (extension == "heic" || extension == "heif")
+        items_.push_back(Item{QUuid::createUuid(), path, entrySize(path), Status::pending(), {}});
+    else
+        ++skippedCount_;
+}
+
+void HeicConvertEngine::convertAll()
+{
+    const auto count = items_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (items_[i].status.kind != Status::Kind::pending)
+            continue;
+        try {
+            const auto written = convert(items_[i].url);
+            items_[i].written = written;
+            items_[i].status = Status::done(FilePath::display(written.filename()));
+        } catch (const ZipError &error) {
+            items_[i].status = Status::failed(error.description());
+        }
+        emit itemsChanged();
+    }
+}
+
+fs::path HeicConvertEngine::convert(const fs::path &photo)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = readWholeFile(photo);
+    } catch (const ZipError &) {
+        throw ioError("사진을 읽을 수 없습니다");
+    }
+    const auto jpeg = jpegFromHeif(bytes);
+
+    std::string stem = photo.filename().native();
+    if (const auto dot = stem.rfind('.'); dot != std::string::npos)
+        stem.erase(dot);
+    const fs::path wanted = photo.parent_path() / (Text::toNfc(stem) + ".jpg");
+    const auto target = freeName(wanted);
+    if (!target)
+        throw ZipError::ioError(L("쓰기 실패: %@", FilePath::display(wanted)));
+    writeNewFile(jpeg, *target);
+    return *target;
+}
+
+std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)
+{
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context ||
+        heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr).code !=
+            heif_error_Ok)
+        throw ioError("사진을 읽을 수 없습니다");
+
+    std::unique_ptr<void, CompressorFree> compressor(tjInitCompress());
+    if (!compressor)
+        throw ioError("JPG 변환 준비 실패");
+
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        throw ioError("JPG 저장 실패");
+    std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+
+    // Decoding applies the container's rotation, mirroring and crop, so the pixels come out upright.
+    std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    heif_image *rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                          options.get())
+            .code != heif_error_Ok)
+        throw ioError("JPG 저장 실패");
+    std::unique_ptr<heif_image, ImageFree> image(rawImage);
+
+    int stride = 0;
+    const std::uint8_t *pixels =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        throw ioError("JPG 저장 실패");
+
+    unsigned char *rawJpeg = nullptr;
+    unsigned long jpegSize = 0;
+    if (tjCompress2(compressor.get(), pixels, width, stride, height, TJPF_RGB, &rawJpeg, &jpegSize,
+                    TJSAMP_420, 90, 0) != 0) {
+        tjFree(rawJpeg);
+        throw ioError("JPG 저장 실패");
+    }
+    std::unique_ptr<unsigned char, JpegFree> jpeg(rawJpeg);
+    return withMetadata(jpeg.get(), jpegSize, readMetadata(handle.get()));
+}
