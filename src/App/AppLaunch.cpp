@@ -5,13 +5,11 @@
 #include "App/DebugSnapshot.h"
 #include "App/InterfaceLanguage.h"
 #include "App/LaunchRequest.h"
-#include "App/ServiceProvider.h"
-#include "Core/Localization.h"
 #include "Platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QMimeData>
-#include <QSystemTrayIcon>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <cstdio>
@@ -31,14 +29,6 @@ int report(const QJsonObject &answer)
     return 1;
 }
 
-QMimeData *pasteboardOf(const LaunchRequest &request)
-{
-    auto *pasteboard = new QMimeData;
-    for (const auto &[type, bytes] : request.pasteboard)
-        pasteboard->setData(type, bytes);
-    return pasteboard;
-}
-
 LaunchRequest requestOf(const std::vector<std::string> &arguments)
 {
     std::error_code ec;
@@ -46,60 +36,103 @@ LaunchRequest requestOf(const std::vector<std::string> &arguments)
     return LaunchRequest::parse(arguments, here);
 }
 
-} // namespace
-
-std::optional<int> handOver(const std::vector<std::string> &arguments)
+// The exit code of a launch whose request reached a running instance; nothing when none runs.
+std::optional<int> exitCodeOf(const SingleInstance::Delivery &delivery)
 {
-    const LaunchRequest request = requestOf(arguments);
-    // The screenshot hooks always run in their own process; a relaunch waits for the old one.
-    if (request.screenshotHook || request.relaunched)
-        return std::nullopt;
-    if (auto answer = SingleInstance::send(SingleInstance::defaultSocketPath(), request.toJson()))
-        return report(*answer);
+    using Outcome = SingleInstance::Delivery::Outcome;
+    switch (delivery.outcome) {
+    case Outcome::answered:
+        return report(delivery.answer);
+    case Outcome::unanswered:
+        std::fprintf(stderr, "quillfern: the running instance did not answer in time.\n");
+        return 1;
+    case Outcome::noInstance:
+        break;
+    }
     return std::nullopt;
 }
 
-int run(const std::vector<std::string> &arguments)
+// Becomes the instance later launches hand over to, or, when another one holds the socket,
+// hands this launch's request to it and gives the exit code.
+std::optional<int> listenOrHandOver(SingleInstance &instance, AppDelegate &delegate,
+                                    const LaunchRequest &request)
+{
+    // A relaunch waits for the quitting instance to let go; if it never does, the request goes
+    // to it like any other launch's.
+    const QDeadlineTimer patience(10000);
+    for (int attempt = 0;; ++attempt) {
+        switch (serve(instance, delegate)) {
+        case SingleInstance::Listening::started:
+            return std::nullopt;
+        case SingleInstance::Listening::failed:
+            std::fprintf(stderr, "quillfern: cannot listen on %s; running without handing launches over.\n",
+                         QFile::encodeName(instance.socketPath()).constData());
+            return std::nullopt;
+        case SingleInstance::Listening::taken:
+            break;
+        }
+        if (request.screenshotHook)
+            return std::nullopt; // such a run always works on its own
+        if (request.relaunched && !patience.hasExpired()) {
+            QThread::msleep(100);
+            continue;
+        }
+        if (const auto exitCode = exitCodeOf(SingleInstance::send(instance.socketPath(), request.toJson())))
+            return exitCode;
+        // The other instance ended in between: take its place.
+        if (attempt >= 100) {
+            std::fprintf(stderr, "quillfern: the running instance neither answers nor ends.\n");
+            return 1;
+        }
+    }
+}
+
+} // namespace
+
+SingleInstance::Listening serve(SingleInstance &instance, AppDelegate &delegate)
+{
+    return instance.listen(&AppDelegate::check,
+                           [&delegate](const QJsonObject &request) { delegate.handle(request); });
+}
+
+std::optional<int> handOver(const std::vector<std::string> &arguments,
+                            const std::optional<QString> &socketPath)
+{
+    const LaunchRequest request = requestOf(arguments);
+    // The screenshot hooks always run in their own process; a relaunch waits for the old one.
+    if (!socketPath || request.screenshotHook || request.relaunched)
+        return std::nullopt;
+    return exitCodeOf(SingleInstance::send(*socketPath, request.toJson()));
+}
+
+int run(const std::vector<std::string> &arguments, const std::optional<QString> &socketPath)
 {
     InterfaceLanguage::install();
     const LaunchRequest request = requestOf(arguments);
     DebugSnapshot::setArguments(arguments);
-    const QString socketPath = SingleInstance::defaultSocketPath();
 
     // Run first: a service request without files is answered here and nothing starts.
     if (request.kind == LaunchRequest::Kind::service) {
-        const std::unique_ptr<QMimeData> pasteboard(pasteboardOf(request));
-        if (ServiceProvider::files(*pasteboard).empty())
-            return report(QJsonObject{{QStringLiteral("ok"), false},
-                                      {QStringLiteral("error"), L("보낼 파일을 찾지 못했습니다")}});
+        const QJsonObject answer = AppDelegate::check(request.toJson());
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            return report(answer);
     }
 
     BrindlowApp application;
     AppDelegate &delegate = application.delegate();
-    SingleInstance instance(socketPath);
-    auto handler = [&delegate](const QJsonObject &r) { return delegate.handle(r); };
-    bool listening = instance.listen(handler);
-    if (!listening && request.relaunched) {
-        // The quitting instance still holds the socket for a moment.
-        for (int i = 0; i < 100 && !listening; ++i) {
-            QThread::msleep(100);
-            listening = !SingleInstance::isRunning(socketPath) && instance.listen(handler);
-        }
-    }
-    if (!listening && !request.screenshotHook) {
-        // Another first launch won the race: hand over to it.
-        if (auto answer = SingleInstance::send(socketPath, request.toJson()))
-            return report(*answer);
+    SingleInstance instance(socketPath.value_or(QString()));
+    if (socketPath) {
+        if (const auto exitCode = listenOrHandOver(instance, delegate, request))
+            return *exitCode;
+        // A quitting instance takes no more requests: a launch meanwhile starts afresh.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::close);
     }
 
     application.start(request.loginItem);
-    if (request.kind == LaunchRequest::Kind::service) {
-        QJsonObject answer = delegate.handle(request.toJson());
-        if (!answer.value(QStringLiteral("ok")).toBool())
-            return report(answer);
-    } else if (!request.urls.empty()) {
+    if (request.kind == LaunchRequest::Kind::service)
+        delegate.handle(request.toJson());
+    else if (!request.urls.empty())
         delegate.open(request.urls);
-    }
     return QApplication::exec();
 }
 

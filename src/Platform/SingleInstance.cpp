@@ -1,54 +1,324 @@
 #include "Platform/SingleInstance.h"
 
+#include "Core/ErrorText.h"
+#include "Platform/LaunchFrame.h"
+
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QtEndian>
+#include <QMetaObject>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <list>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr qint64 maximumMessage = 64 * 1024 * 1024;
+using Clock = std::chrono::steady_clock;
 
-QByteArray frame(const QJsonObject &object)
+// Connections served at once; further ones wait in the socket's backlog.
+constexpr std::size_t maximumClients = 64;
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd &operator=(Fd &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+QByteArray bytesOf(const QString &path)
 {
-    const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(quint32(body.size()), out.data());
-    return out + body;
+    return QFile::encodeName(path);
 }
 
-// Reads one framed message, waiting at most the timeout for each part.
-std::optional<QJsonObject> readFrame(QLocalSocket &socket, int timeout)
+std::optional<sockaddr_un> addressOf(const QString &socketPath)
 {
-    auto readExactly = [&](qint64 count) -> std::optional<QByteArray> {
-        QByteArray data;
-        while (data.size() < count) {
-            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeout))
-                return std::nullopt;
-            data += socket.read(count - data.size());
-        }
-        return data;
-    };
-    const auto header = readExactly(4);
-    if (!header)
+    const QByteArray path = bytesOf(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof(address.sun_path))
         return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(header->constData());
-    if (length > maximumMessage)
-        return std::nullopt;
-    const auto body = readExactly(length);
-    if (!body)
-        return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(*body);
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    return address;
+}
+
+QByteArray lockPathOf(const QString &socketPath)
+{
+    return bytesOf(socketPath) + ".lock";
+}
+
+// Whether a live process holds the lock beside the socket (a lock dies with its process).
+bool lockHeld(const QString &socketPath)
+{
+    const Fd fd(::open(lockPathOf(socketPath).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return false;
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    return ::fcntl(fd.get(), F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+}
+
+int millisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return int(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Waits for the events on the descriptor until the deadline; false when it passed.
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, millisecondsUntil(deadline));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A connected client socket; nothing when nobody listens at the path.
+enum class Connect { connected, nobody, busy };
+Connect connectTo(const sockaddr_un &address, Fd &fd)
+{
+    fd = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid())
+        return Connect::nobody;
+    int result;
+    do
+        result = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return Connect::connected;
+    // A full backlog: someone listens but has not caught up yet.
+    return errno == EAGAIN ? Connect::busy : Connect::nobody;
+}
+
+QJsonObject failure(const char *error)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromLatin1(error)}};
+}
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "quillfern: %s\n", text.toLocal8Bit().constData());
+}
+
+// Makes the fallback folder private to the user or says why it cannot be used.
+std::optional<QString> refusalOfPrivateFolder(const QByteArray &folder)
+{
+    if (::mkdir(folder.constData(), 0700) == 0) {
+        // The umask may have taken bits the owner needs.
+        ::chmod(folder.constData(), 0700);
+    } else if (errno != EEXIST) {
+        return QStringLiteral("cannot make it (%1)").arg(errorText(errno));
+    }
+    struct stat status {};
+    if (::lstat(folder.constData(), &status) != 0)
+        return QStringLiteral("cannot read it (%1)").arg(errorText(errno));
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (status.st_uid != ::getuid())
+        return QStringLiteral("it belongs to user %1").arg(status.st_uid);
+    if ((status.st_mode & 077) != 0)
+        return QStringLiteral("others may use it (mode %1)")
+            .arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    return std::nullopt;
 }
 
 } // namespace
+
+class SingleInstance::Listener {
+public:
+    Listener(QByteArray socketPath, Fd lock, Fd server, Fd wake, Check check,
+             std::function<void(const QJsonObject &)> queue, int deadline)
+        : socketPath_(std::move(socketPath)), lock_(std::move(lock)), server_(std::move(server)),
+          wake_(std::move(wake)), check_(std::move(check)), queue_(std::move(queue)), deadline_(deadline)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+
+    // The socket goes before the lock (the last member to close), so a launch that finds the
+    // lock free never finds this instance's socket.
+    ~Listener()
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
+        thread_.join();
+        ::unlink(socketPath_.constData());
+    }
+
+private:
+    struct Client {
+        Fd fd;
+        Clock::time_point deadline;
+        LaunchFrame::Reader reader;
+        QByteArray answer; // being written once the request is read
+        qsizetype written = 0;
+        bool done = false;
+    };
+
+    void run()
+    {
+        std::list<Client> clients;
+        std::vector<pollfd> fds;
+        for (;;) {
+            fds.clear();
+            fds.push_back({wake_.get(), POLLIN, 0});
+            fds.push_back({clients.size() < maximumClients ? server_.get() : -1, POLLIN, 0});
+            Clock::time_point soonest = Clock::time_point::max();
+            for (const Client &client : clients) {
+                fds.push_back({client.fd.get(), short(client.answer.isEmpty() ? POLLIN : POLLOUT), 0});
+                soonest = std::min(soonest, client.deadline);
+            }
+            const int timeout = clients.empty() ? -1 : millisecondsUntil(soonest);
+            if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+                return;
+            if (fds[0].revents != 0)
+                return;
+
+            std::size_t index = 2;
+            const Clock::time_point now = Clock::now();
+            for (Client &client : clients) {
+                const short events = fds[index++].revents;
+                if (events != 0)
+                    serve(client, events);
+                if (now >= client.deadline)
+                    client.done = true; // too slow: cut off without an answer
+            }
+            clients.remove_if([](const Client &client) { return client.done; });
+
+            if ((fds[1].revents & POLLIN) != 0) {
+                while (clients.size() < maximumClients) {
+                    Fd fd(::accept4(server_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+                    if (!fd.valid())
+                        break;
+                    clients.push_back(Client{std::move(fd),
+                                             Clock::now() + std::chrono::milliseconds(deadline_),
+                                             {},
+                                             {},
+                                             0,
+                                             false});
+                }
+            }
+        }
+    }
+
+    void serve(Client &client, short events)
+    {
+        if (client.answer.isEmpty())
+            read(client);
+        if (!client.answer.isEmpty() && !client.done)
+            write(client);
+        if ((events & (POLLERR | POLLNVAL)) != 0)
+            client.done = true;
+    }
+
+    void read(Client &client)
+    {
+        char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t count = ::read(client.fd.get(), buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && errno == EAGAIN)
+                return;
+            if (count <= 0) {
+                client.done = true; // gone before its request was complete
+                return;
+            }
+            switch (client.reader.feed(buffer, std::size_t(count))) {
+            case LaunchFrame::Reader::State::incomplete:
+                continue;
+            case LaunchFrame::Reader::State::invalid:
+                client.answer = LaunchFrame::encode(failure("bad request"));
+                return;
+            case LaunchFrame::Reader::State::complete:
+                client.answer = LaunchFrame::encode(answer(client.reader.object()));
+                return;
+            }
+        }
+    }
+
+    QJsonObject answer(const QJsonObject &request)
+    {
+        QJsonObject result;
+        try {
+            result = check_ ? check_(request) : QJsonObject{{QStringLiteral("ok"), true}};
+        } catch (...) {
+            return failure("request not handled");
+        }
+        if (result.value(QStringLiteral("ok")).toBool())
+            queue_(request);
+        return result;
+    }
+
+    static void write(Client &client)
+    {
+        while (client.written < client.answer.size()) {
+            const ssize_t count = ::send(client.fd.get(), client.answer.constData() + client.written,
+                                         std::size_t(client.answer.size() - client.written), MSG_NOSIGNAL);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && errno == EAGAIN)
+                return;
+            if (count < 0) {
+                client.done = true;
+                return;
+            }
+            client.written += count;
+        }
+        client.done = true;
+    }
+
+    QByteArray socketPath_;
+    Fd lock_;
+    Fd server_;
+    Fd wake_;
+    Check check_;
+    std::function<void(const QJsonObject &)> queue_;
+    int deadline_;
+    std::thread thread_;
+};
 
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent), socketPath_(std::move(socketPath))
@@ -60,83 +330,125 @@ SingleInstance::~SingleInstance()
     close();
 }
 
-QString SingleInstance::defaultSocketPath()
+std::optional<QString> SingleInstance::defaultSocketPath()
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::tempPath() + QStringLiteral("/quillfern-%1").arg(::getuid());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (const auto refusal = refusalOfPrivateFolder(bytesOf(folder))) {
+            complain(QStringLiteral("not using the folder %1 for the launch socket: %2. Running without "
+                                    "handing launches to a running instance.")
+                         .arg(folder, *refusal));
+            return std::nullopt;
+        }
     }
     return folder + QStringLiteral("/quillfern.socket");
 }
 
 bool SingleInstance::isRunning(const QString &socketPath)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    return socket.waitForConnected(1000);
+    const auto address = addressOf(socketPath);
+    Fd fd;
+    return address && connectTo(*address, fd) != Connect::nobody;
 }
 
-bool SingleInstance::listen(Handler handler)
+SingleInstance::Listening SingleInstance::listen(Check check, Work work)
 {
     close();
-    handler_ = std::move(handler);
-    // No socket options: with them Qt binds elsewhere and renames over the path, which would
-    // silently replace a running instance's socket. The folder itself is private to the user.
-    server_ = new QLocalServer(this);
-    if (!server_->listen(socketPath_)) {
-        if (isRunning(socketPath_)) {
-            close();
-            return false;
-        }
-        QLocalServer::removeServer(socketPath_);
-        if (!server_->listen(socketPath_)) {
-            close();
-            return false;
-        }
+    const auto address = addressOf(socketPath_);
+    if (!address)
+        return Listening::failed;
+    Fd lock(::open(lockPathOf(socketPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock.valid())
+        return Listening::failed;
+    struct flock hold {};
+    hold.l_type = F_WRLCK;
+    hold.l_whence = SEEK_SET;
+    if (::fcntl(lock.get(), F_OFD_SETLK, &hold) != 0)
+        return errno == EAGAIN || errno == EACCES ? Listening::taken : Listening::failed;
+
+    // Whatever lies at the path now was left by a process that has ended.
+    ::unlink(address->sun_path);
+    Fd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!server.valid() ||
+        ::bind(server.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
+        return Listening::failed;
+    Fd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (::listen(server.get(), 64) != 0 || !wake.valid()) {
+        ::unlink(address->sun_path);
+        return Listening::failed;
     }
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    return true;
+    // Work is posted to an object of this thread; deleting it drops what is still queued.
+    workQueue_ = std::make_unique<QObject>();
+    auto queue = [target = workQueue_.get(), work = std::move(work)](const QJsonObject &request) {
+        QMetaObject::invokeMethod(
+            target,
+            [work, request] {
+                if (work)
+                    work(request);
+            },
+            Qt::QueuedConnection);
+    };
+    listener_ =
+        std::make_unique<Listener>(bytesOf(socketPath_), std::move(lock), std::move(server), std::move(wake),
+                                   std::move(check), std::move(queue), requestDeadline_);
+    return Listening::started;
 }
 
 void SingleInstance::close()
 {
-    if (server_ != nullptr) {
-        server_->close();
-        delete server_;
-        server_ = nullptr;
-    }
+    listener_.reset(); // the thread ends first: nothing is queued after this
+    workQueue_.reset();
 }
 
-void SingleInstance::accept()
+SingleInstance::Delivery SingleInstance::send(const QString &socketPath, const QJsonObject &request,
+                                              int timeoutMilliseconds)
 {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // Answered in one go: requests are small and the sender waits for the answer.
-        const auto request = readFrame(*socket, 5000);
-        QJsonObject answer;
-        if (!request)
-            answer = QJsonObject{{QStringLiteral("ok"), false},
-                                 {QStringLiteral("error"), QStringLiteral("bad request")}};
-        else
-            answer = handler_ ? handler_(*request) : QJsonObject{{QStringLiteral("ok"), true}};
-        socket->write(frame(answer));
-        socket->flush();
-        socket->disconnectFromServer();
+    using Outcome = Delivery::Outcome;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const auto address = addressOf(socketPath);
+    if (!address)
+        return {};
+    Fd fd;
+    for (;;) {
+        const Connect state = connectTo(*address, fd);
+        if (state == Connect::connected)
+            break;
+        // An instance that holds the lock is starting or busy accepting: wait for it.
+        if (state == Connect::nobody && !lockHeld(socketPath))
+            return {};
+        if (Clock::now() >= deadline)
+            return {Outcome::unanswered, {}};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-}
 
-std::optional<QJsonObject> SingleInstance::send(const QString &socketPath, const QJsonObject &request,
-                                                int timeoutMilliseconds)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(std::min(timeoutMilliseconds, 2000)))
-        return std::nullopt;
-    socket.write(frame(request));
-    if (!socket.waitForBytesWritten(timeoutMilliseconds))
-        return std::nullopt;
-    return readFrame(socket, timeoutMilliseconds);
+    const QByteArray frame = LaunchFrame::encode(request);
+    qsizetype written = 0;
+    while (written < frame.size()) {
+        if (!waitFor(fd.get(), POLLOUT, deadline))
+            return {Outcome::unanswered, {}};
+        const ssize_t count =
+            ::send(fd.get(), frame.constData() + written, std::size_t(frame.size() - written), MSG_NOSIGNAL);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (count < 0)
+            return {Outcome::unanswered, {}};
+        written += count;
+    }
+
+    LaunchFrame::Reader reader;
+    char buffer[16 * 1024];
+    while (reader.state() == LaunchFrame::Reader::State::incomplete) {
+        if (!waitFor(fd.get(), POLLIN, deadline))
+            return {Outcome::unanswered, {}};
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (count <= 0)
+            return {Outcome::unanswered, {}};
+        reader.feed(buffer, std::size_t(count));
+    }
+    if (reader.state() != LaunchFrame::Reader::State::complete)
+        return {Outcome::unanswered, {}};
+    return {Outcome::answered, reader.object()};
 }
