@@ -3,7 +3,12 @@
 #include "ZipTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 
 using namespace ZipTest;
 using TestSupport::run;
@@ -86,5 +91,94 @@ print('\n'.join(names))
                     return all;
                 }());
         }
+    }
+}
+
+namespace {
+
+// Relative path (folders with a trailing "/") -> permission bits of everything below the root.
+std::map<std::string, unsigned> modesBelow(const std::filesystem::path &root)
+{
+    std::map<std::string, unsigned> out;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st {};
+        ::lstat(item.path().c_str(), &st);
+        std::string name = item.path().lexically_relative(root).native();
+        if (S_ISDIR(st.st_mode))
+            name += '/';
+        out[name] = st.st_mode & 07777;
+    }
+    return out;
+}
+
+} // namespace
+
+// The archives the writer makes say Unix with 0644 files and 0755 folders, so every peer lists their
+// Korean names right (Info-ZIP's unzip ignores the UTF-8 flag of MS-DOS archives) and extracts
+// them with those modes, whatever the umask.
+TEST(ZipPeers, namesAndModesInEveryPeer)
+{
+    TestSupport::TempDir dir;
+    const std::vector<ZipWriter::Source> sources{{"자료/", dir.folder("src/자료"), true},
+                                                 {"자료/한글 문서.txt", dir.file("src/a", "안녕"), false},
+                                                 {"빈 폴더/", std::nullopt, true},
+                                                 {"a.txt", dir.file("src/b", "a"), false}};
+    const std::map<std::string, unsigned> expected{
+        {"자료/", 0755}, {"자료/한글 문서.txt", 0644}, {"빈 폴더/", 0755}, {"a.txt", 0644}};
+    const auto zip = dir / "out.zip";
+    ZipWriter::create(zip, sources, "", Encryption::none);
+
+    // Listings: unzip -l (length, date, time, name), 7zz l -slt ("Path = "), bsdtar -t, python3.
+    std::set<std::string> names;
+    for (const auto &[name, mode] : expected)
+        names.insert(name);
+    const auto lines = [](const std::string &out, const std::string &prefix, bool nameColumn) {
+        std::set<std::string> found;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (nameColumn && std::regex_match(line, m, std::regex(R"(\s*\d+\s+\S+\s+\S+\s+(.+))")))
+                found.insert(m[1]);
+            else if (!nameColumn && line.starts_with(prefix))
+                found.insert(line.substr(prefix.size()));
+        }
+        return found;
+    };
+    auto r = run(QStringLiteral("unzip"), {QStringLiteral("-l"), q(zip)});
+    EXPECT_EQ(lines(r.out, "", true), names) << r.out;
+    r = run(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), q(zip)});
+    EXPECT_EQ(lines(r.out, "", false), names) << r.out;
+    r = run(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): "
+                            "print('%s\\t%o' % (i.filename, (i.external_attr >> 16) & 0o7777))"),
+             q(zip)});
+    std::set<std::string> python;
+    for (const auto &[name, mode] : expected)
+        python.insert(name + "\t" + (mode == 0755 ? "755" : "644"));
+    EXPECT_EQ(lines(r.out, "", false), python) << r.out << r.err;
+    r = run(QStringLiteral("7zz"), {QStringLiteral("l"), QStringLiteral("-slt"), q(zip)});
+    std::set<std::string> sevenZip;
+    for (const auto &name : names)
+        sevenZip.insert(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
+    sevenZip.insert(zip.native()); // the archive's own block
+    EXPECT_EQ(lines(r.out, "Path = ", false), sevenZip) << r.out;
+
+    // Extraction with no umask at all: the modes come from the archive.
+    const std::pair<const char *, QStringList> extractors[] = {
+        {"unzip", {QStringLiteral("-q"), q(zip), QStringLiteral("-d"), QStringLiteral("unzip")}},
+        {"bsdtar", {QStringLiteral("-xf"), q(zip), QStringLiteral("-C"), QStringLiteral("bsdtar")}},
+        {"7zz", {QStringLiteral("x"), QStringLiteral("-bso0"), QStringLiteral("-o7zz"), q(zip)}},
+    };
+    for (const auto &[tool, args] : extractors) {
+        SCOPED_TRACE(tool);
+        dir.folder(tool);
+        r = run(QStringLiteral("sh"),
+                QStringList{QStringLiteral("-c"), QStringLiteral("umask 0 && exec \"$0\" \"$@\""),
+                            QString::fromUtf8(tool)} +
+                    args,
+                dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(modesBelow(dir / tool), expected);
     }
 }
