@@ -1,0 +1,165 @@
+#include "Core/WorkerPool.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace WorkerPool {
+
+unsigned threads()
+{
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    unsigned count = online > 0 ? unsigned(online) : 1;
+    if (const char *cap = std::getenv("QUILLFERN_THREADS")) {
+        unsigned n = 0;
+        const char *end = cap + std::strlen(cap);
+        const auto [at, error] = std::from_chars(cap, end, n);
+        if (error == std::errc() && at == end && n > 0)
+            count = std::min(count, n);
+    }
+    return count;
+}
+
+namespace detail {
+
+namespace {
+
+class Pipeline {
+public:
+    Pipeline(std::size_t count, unsigned workers, const std::function<void(std::size_t, unsigned)> &work)
+        : count_(count), window_(window(workers)), work_(work), ready_(window_, false), errors_(window_)
+    {
+    }
+
+    Pipeline(const Pipeline &) = delete;
+    Pipeline &operator=(const Pipeline &) = delete;
+
+    // Whatever way the calling thread leaves, the workers stop taking items and end.
+    ~Pipeline()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        room_.notify_all();
+        for (std::thread &t : threads_)
+            t.join();
+    }
+
+    // False when no thread could be started (the caller then does the work itself).
+    bool start(unsigned workers)
+    {
+        try {
+            for (unsigned w = 0; w < workers; ++w)
+                threads_.emplace_back([this, w] { serve(w); });
+        } catch (const std::system_error &) {
+        } catch (const std::bad_alloc &) {
+        }
+        return !threads_.empty();
+    }
+
+    // Waits for item i (the next in order), throwing what its work threw.
+    void take(std::size_t i)
+    {
+        std::exception_ptr error;
+        {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [&] { return bool(ready_[i % window_]); });
+            ready_[i % window_] = false;
+            error = std::exchange(errors_[i % window_], nullptr);
+        }
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    // Item i is finished: its slot may take the item `window` places later. Idle workers are woken
+    // once half the window is free, not for every item: short items would otherwise cost a wake-up
+    // each.
+    void release()
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(mutex_);
+            ++finished_;
+            wake = idle_ > 0 && next_ - finished_ <= window_ / 2;
+        }
+        if (wake)
+            room_.notify_all();
+    }
+
+private:
+    void serve(unsigned worker)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            while (!stopping_ && next_ < count_ && next_ >= finished_ + window_) {
+                ++idle_;
+                room_.wait(lock);
+                --idle_;
+            }
+            if (stopping_ || next_ >= count_)
+                return;
+            const std::size_t i = next_++;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                work_(i, worker);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            errors_[i % window_] = error;
+            ready_[i % window_] = true;
+            if (i == finished_)
+                done_.notify_one();
+        }
+    }
+
+    const std::size_t count_;
+    const std::size_t window_;
+    const std::function<void(std::size_t, unsigned)> &work_;
+    std::mutex mutex_;
+    std::condition_variable room_; // a slot came free, or the run stops
+    std::condition_variable done_; // the next item in order is ready
+    std::size_t next_ = 0;         // the next item a worker takes
+    std::size_t finished_ = 0;     // items the calling thread has finished
+    unsigned idle_ = 0;            // workers waiting for room
+    bool stopping_ = false;
+    std::vector<bool> ready_;
+    std::vector<std::exception_ptr> errors_;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace
+
+void run(std::size_t count, unsigned workers, const std::function<void(std::size_t, unsigned)> &work,
+         const std::function<void(std::size_t)> &finish)
+{
+    // On the heap: its mutex and slots are never a stack place that a later call reuses.
+    const auto pipeline = std::make_unique<Pipeline>(count, workers, work);
+    if (!pipeline->start(workers)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            work(i, 0);
+            finish(i);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        pipeline->take(i);
+        finish(i);
+        pipeline->release();
+    }
+}
+
+} // namespace detail
+
+} // namespace WorkerPool
