@@ -1,5 +1,7 @@
 // The one main of every test executable: a UTF-8 locale, a Qt application, and a fresh HOME and
 // XDG folders per process, so no test touches a real user's settings, autostart folder or Trash.
+// Each test starts with an empty settings store, whichever tests ran before it in the process.
+#include "Core/Settings.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -33,7 +35,7 @@ std::filesystem::path makeProcessRoot()
         std::perror("mkdtemp");
         std::exit(2);
     }
-    const std::filesystem::path root = pattern;
+    std::filesystem::path root = pattern;
     ::chmod(root.c_str(), 0755);
     const struct {
         const char *variable;
@@ -58,6 +60,16 @@ std::filesystem::path makeProcessRoot()
     return root;
 }
 
+// Empties the settings store before each test.
+class FreshSettings : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        const auto settings = Settings::open();
+        settings->clear();
+        settings->sync();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,6 +84,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillfern"));
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings); // owned by the list
     const int result = RUN_ALL_TESTS();
     TestSupport::removeTree(root);
     return result;
