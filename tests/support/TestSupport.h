@@ -91,6 +91,15 @@ int runAsNobody(const std::function<int()> &step);
 // The same, returning a text the step produced.
 std::string runAsNobodyCapture(const std::function<std::string()> &step);
 
+// What the kernel refuses in a child run by runRefusing (through a seccomp filter).
+enum class Refusal {
+    unnamedFiles, // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
+    sync,         // every fsync fails with EIO, as on a failing disk
+};
+// Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
+// or -1 when it did not end normally.
+int runRefusing(Refusal refusal, const std::function<int()> &step);
+
 struct ProcessResult {
     int exitCode = -1; // -1: could not start or crashed
     std::string out;

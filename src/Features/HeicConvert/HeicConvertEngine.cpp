@@ -322,7 +322,7 @@ fs::path HeicConvertEngine::writeJpeg(const fs::path &photo, Jpeg jpeg)
     const fs::path wanted = photo.parent_path() / (Text::toNfc(stem) + ".jpg");
     AtomicFile out = AtomicFile::beside(wanted);
     out.write(std::get<std::vector<std::uint8_t>>(jpeg));
-    return out.commitFree(wanted);
+    return out.commitFree();
 }
 
 fs::path HeicConvertEngine::convert(const fs::path &photo)

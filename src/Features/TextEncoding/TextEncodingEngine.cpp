@@ -417,7 +417,7 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file)
     }
 
     try {
-        converted->commit(file);
+        converted->commit();
     } catch (const FileError &) {
         putBack();
         throw FileError::writeFailed(file);

@@ -209,5 +209,5 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
     const fs::path wanted = source.parent_path() / (base + ".mp4");
     AtomicFile out = AtomicFile::beside(wanted);
     VideoTranscoder::transcode(source, out, stop);
-    return out.commitFree(wanted);
+    return out.commitFree();
 }

@@ -367,23 +367,25 @@ TEST(TextEncodingConvert, OriginalGoesToTheUsersTrash)
     EXPECT_EQ(readBytes(trashed), "\xC7\xD1\n");
 }
 
-// When the new file cannot take the original's place, the original comes back from the Trash.
+// When the new file cannot take the original's place (here its data cannot reach the disk), the
+// original comes back from the Trash.
 TEST(TextEncodingConvert, FailedFinalStepPutsTheOriginalBack)
 {
     TempDir dir;
-    FakeTrash trash(dir / "trash");
-    trash.afterMove = [](const fs::path &item) {
-        for (const auto &entry : fs::directory_iterator(item.parent_path()))
-            fs::remove(entry.path());
-    };
     const auto file = dir.file("w/x.txt", "\xC7\xD1");
-    Engine engine;
-    engine.addURLs({file});
-    engine.convertAll();
-    ASSERT_EQ(engine.failedCount(), 1);
-    EXPECT_EQ(engine.items()[0].status.message.toStdString(),
-              "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")");
-    EXPECT_EQ(trash.restored, 1);
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
+        FakeTrash trash(dir / "trash");
+        Engine engine;
+        engine.addURLs({file});
+        engine.convertAll();
+        if (engine.failedCount() != 1)
+            return 1;
+        if (engine.items()[0].status.message.toStdString() !=
+            "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")")
+            return 2;
+        return trash.restored == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: not failed, 2: another message, 3: not put back";
     EXPECT_EQ(readBytes(file), "\xC7\xD1");
 }
 
