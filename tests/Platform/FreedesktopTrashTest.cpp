@@ -228,7 +228,10 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
 TEST(FreedesktopTrash, InstalledTrashReplacesTheShared)
 {
     struct Fake : Trash {
-        fs::path moveToTrash(const fs::path &item) override { return "/fake" / item.filename(); }
+        fs::path moveToTrashAt(int, const std::string &name, const fs::path &) override
+        {
+            return fs::path("/fake") / name;
+        }
         void restore(const fs::path &, const fs::path &) override {}
     } fake;
     EXPECT_NE(dynamic_cast<FreedesktopTrash *>(&Trash::shared()), nullptr);

@@ -42,7 +42,7 @@ void PrintTo(const Found &f, std::ostream *os)
 // A Trash that refuses every item, running a step first.
 struct RefusingTrash : Trash {
     std::function<void(const fs::path &)> before;
-    fs::path moveToTrash(const fs::path &item) override
+    fs::path moveToTrashAt(int, const std::string &, const fs::path &item) override
     {
         if (before)
             before(item);
