@@ -301,6 +301,12 @@ std::string runAsNobodyCapture(const std::function<std::string()> &step)
     return text;
 }
 
+void swapForLink(const fs::path &folder, const fs::path &target)
+{
+    fs::rename(folder, fs::path(folder.native() + ".old"));
+    fs::create_symlink(target, folder);
+}
+
 int runRefusing(Refusal refusal, const std::function<int()> &step)
 {
 #if defined(__x86_64__)

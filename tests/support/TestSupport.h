@@ -81,6 +81,10 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Puts a symbolic link to `target` in the place of `folder`, as another local user can in a folder
+// both may write; the folder itself moves aside to "<folder>.old".
+void swapForLink(const std::filesystem::path &folder, const std::filesystem::path &target);
+
 // Removes a tree even where permissions were taken away.
 void removeTree(const std::filesystem::path &path);
 

@@ -256,3 +256,30 @@ TEST(DSStoreCleaner, UnreadableFoldersAreCountedAsUnprivilegedUser)
     });
     EXPECT_EQ(result, "2 __MACOSX=3");
 }
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the move:
+// the item fails with the system's reason, and neither the file the link leads to nor the one in
+// the folder moved aside is touched.
+TEST(DSStoreCleaner, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    dir.file("shared/sub/.DS_Store", "scanned");
+    const fs::path outside = dir.file("elsewhere/.DS_Store", "not below the root");
+    Engine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(root / "sub", outside.parent_path());
+    const fs::path trashed = FreedesktopTrash::homeTrash() / "files";
+    const auto trashedBefore =
+        fs::exists(trashed) ? TestSupport::entriesBelow(trashed) : std::set<std::string>();
+
+    engine.trashAll();
+    EXPECT_EQ(engine.items()[0].status,
+              Engine::Item::Status::failed(
+                  QString::fromUtf8("'.DS_Store' 항목을 휴지통으로 옮기지 못했습니다. (Not a directory)")));
+    EXPECT_EQ(TestSupport::readBytes(outside), "not below the root");
+    EXPECT_EQ(TestSupport::readBytes(root / "sub.old/.DS_Store"), "scanned");
+    EXPECT_EQ(fs::exists(trashed) ? TestSupport::entriesBelow(trashed) : std::set<std::string>(),
+              trashedBefore);
+}

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using Engine = HeicConvertEngine;
@@ -241,3 +243,22 @@ TEST(HeicConvert, ReadOnlyFolderFailsWithoutPartialFile)
     EXPECT_FALSE(fs::exists(folder / "a.jpg"));
     ::chmod(folder.c_str(), 0755);
 }
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the
+// conversion: the photo fails with the system's reason and no JPEG is written on either side.
+TEST(HeicConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    const auto photo = makeHeic(dir.folder("shared/sub") / "a.heic", makeJpeg(dir / "src.jpg", 16, 16));
+    fs::copy_file(photo, dir.folder("elsewhere") / "a.heic");
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+
+    engine.convertAll();
+    EXPECT_EQ(engine.items()[0].status.text, "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"a.heic"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"a.heic"}));
+}
+

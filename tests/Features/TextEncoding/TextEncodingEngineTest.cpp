@@ -565,3 +565,25 @@ TEST(TextEncodingConvert, FileDeeperThanPathMaxIsConverted)
     ASSERT_EQ(engine.doneCount(), 1) << engine.items()[0].status.message.toStdString();
     EXPECT_EQ(readBytes(file), "한\n");
 }
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the
+// conversion: the file fails with the system's reason; neither the file the link leads to nor the
+// one in the folder moved aside is converted or sent to the Trash.
+TEST(TextEncodingConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    dir.file("shared/sub/memo.txt", "\xC7\xD1");
+    dir.file("elsewhere/memo.txt", "\xC7\xD1");
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+
+    engine.convertAll();
+    EXPECT_EQ(engine.items()[0].status.message, "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+    EXPECT_TRUE(trash.moved.empty());
+    EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
+    EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "\xC7\xD1");
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
+}

@@ -353,3 +353,23 @@ TEST(VideoConvert, LateResultsAreDroppedAfterRescanOrClear)
     EXPECT_TRUE(fs::exists(folder / "a.mp4"));
     EXPECT_TRUE(TestSupport::noPartialFiles(dir.path()));
 }
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the
+// export: the video fails with the system's reason and nothing is written on either side.
+TEST(VideoConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    const auto source = makeClip(dir.folder("shared/sub") / "clip.mov", "64x48", hevc, {});
+    fs::copy_file(source, dir.folder("elsewhere") / "clip.mov");
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_TRUE(waitUntil([&] { return analysed(engine); }));
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+
+    convertAndWait(engine);
+    EXPECT_EQ(engine.items()[0].status.text, "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"clip.mov"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"clip.mov"}));
+}
+
