@@ -215,6 +215,9 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
     if (folder < 0)
         throw FileError::folderFailed(errno);
     AtomicFile out = AtomicFile::beside(folder, wanted);
+    // The copy is as private as the original.
+    if (struct stat st{}; ::fstatat(folder, source.filename().c_str(), &st, 0) == 0)
+        out.copyPermissions(st.st_mode);
     VideoTranscoder::transcode(source, out, stop);
     return out.commitFree();
 }

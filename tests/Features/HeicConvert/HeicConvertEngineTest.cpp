@@ -262,3 +262,23 @@ TEST(HeicConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
     EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"a.heic"}));
 }
 
+// A copy is no more readable than its photo: it takes the photo's permission bits within the umask.
+TEST(HeicConvert, CopyTakesThePhotosPermissionBits)
+{
+    TempDir dir;
+    const auto src = makeJpeg(dir / "src.jpg", 16, 16);
+    const auto folder = dir.folder("in");
+    ::chmod(makeHeic(folder / "private.heic", src).c_str(), 0600);
+    ::chmod(makeHeic(folder / "shared.heic", src).c_str(), 0666);
+    const mode_t previous = ::umask(022);
+    Engine engine;
+    engine.addURLs({folder});
+    engine.convertAll();
+    ::umask(previous);
+    ASSERT_EQ(engine.doneCount(), 2);
+    for (const auto &[name, mode] : {std::pair{"private.jpg", 0600u}, std::pair{"shared.jpg", 0644u}}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((folder / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, mode) << name;
+    }
+}

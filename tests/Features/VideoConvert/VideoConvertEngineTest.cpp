@@ -373,3 +373,18 @@ TEST(VideoConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
     EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"clip.mov"}));
 }
 
+// A copy is no more readable than its original: it takes the original's bits within the umask.
+TEST(VideoConvert, CopyTakesTheOriginalsPermissionBits)
+{
+    TempDir dir;
+    const auto source = makeClip(dir / "clip.mov", "64x48", hevc, {});
+    ::chmod(source.c_str(), 0640);
+    const mode_t previous = ::umask(077);
+    std::atomic<bool> stop{false};
+    const auto written = VideoWorker::convert(source, stop);
+    ::umask(previous);
+    struct stat st {};
+    ASSERT_EQ(::stat(written.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(stream(probe(written), "video")["codec_name"].toString(), "h264");
+}
