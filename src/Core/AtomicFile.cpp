@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -98,6 +99,24 @@ mode_t currentUmask()
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
+}
+
+// The file a chain of symbolic links at `path` ends at (the path itself when it is none); a
+// dangling last link names where the file is to be made.
+fs::path linkedFile(fs::path path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (LongPath::lstat(path, st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            throw FileError::writeFailed(path, errno);
+        link.resize(std::size_t(n));
+        path = fs::path(link).is_absolute() ? fs::path(link) : folderOf(path) / link;
+    }
+    throw FileError::writeFailed(path, ELOOP);
 }
 
 } // namespace
@@ -372,7 +391,7 @@ void AtomicFile::discard() noexcept
 
 void replaceWholeFile(const fs::path &target, std::string_view bytes, unsigned mode)
 {
-    AtomicFile file = AtomicFile::beside(target);
+    AtomicFile file = AtomicFile::beside(linkedFile(target));
     file.setPermissions(mode);
     file.write(bytes);
     file.commitReplacing();

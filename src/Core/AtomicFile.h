@@ -100,7 +100,9 @@ private:
 };
 
 // Puts a whole small file of the program's own (a desktop entry, a list) at `target` through the
-// layer, replacing the one there; with `mode` its permission bits are exactly these.
+// layer, replacing the one there; with `mode` its permission bits are exactly these. Where the user
+// made `target` a symbolic link (dotfiles kept elsewhere), the file it points to is rewritten and
+// the link stays.
 void replaceWholeFile(const std::filesystem::path &target, std::string_view bytes, unsigned mode = 0644);
 
 // Writes all bytes to a descriptor, retrying short writes; false when a write fails (errno set).

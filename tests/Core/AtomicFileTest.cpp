@@ -210,3 +210,25 @@ TEST(AtomicFile, PermissionBits)
     ::umask(previous);
 }
 
+// A file of the program's own that the user made a link to is rewritten where the link points
+// (a relative link, a chain of links, a link to a file not made yet); the links stay.
+TEST(AtomicFile, ReplacesWholeFileWhereTheLinkPoints)
+{
+    TempDir dir;
+    const fs::path kept = dir.file("dotfiles/app.desktop", "old");
+    fs::create_symlink("../dotfiles/app.desktop", dir.folder("config") / "app.desktop");
+    fs::create_symlink(dir / "config/app.desktop", dir / "config/chain.desktop");
+    fs::create_symlink(dir / "dotfiles/new.desktop", dir / "config/dangling.desktop");
+
+    replaceWholeFile(dir / "config/chain.desktop", "new", 0600);
+    EXPECT_EQ(TestSupport::readBytes(kept), "new");
+    replaceWholeFile(dir / "config/dangling.desktop", "made");
+    EXPECT_EQ(TestSupport::readBytes(dir / "dotfiles/new.desktop"), "made");
+    for (const char *link : {"config/app.desktop", "config/chain.desktop", "config/dangling.desktop"})
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "dotfiles"),
+              (std::set<std::string>{"app.desktop", "new.desktop"}));
+}
