@@ -301,6 +301,19 @@ std::string runAsNobodyCapture(const std::function<std::string()> &step)
     return text;
 }
 
+namespace {
+// Runs the program in place of the child that calls it.
+[[noreturn]] void execute(const std::string &program, const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const auto &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+} // namespace
+
 void swapForLink(const fs::path &folder, const fs::path &target)
 {
     fs::rename(folder, fs::path(folder.native() + ".old"));
@@ -350,6 +363,28 @@ int runRefusing(Refusal refusal, const std::function<int()> &step)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int runKilledAtFileSize(const std::string &program, const std::vector<std::string> &arguments, long limit)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        execute(program, arguments);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 ProcessResult run(const QString &program, const QStringList &arguments, const fs::path &workDir)
 {
     QProcess process;
@@ -385,12 +420,7 @@ PeakResult runMeasuringPeak(const std::string &program, const std::vector<std::s
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=1:thread_local_quarantine_size_kb=64", 1);
-        std::vector<char *> argv{const_cast<char *>(program.c_str())};
-        for (const auto &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        execute(program, arguments);
     }
     ::close(errPipe[1]);
     char buffer[4096];

@@ -104,6 +104,11 @@ enum class Refusal {
 // or -1 when it did not end normally.
 int runRefusing(Refusal refusal, const std::function<int()> &step);
 
+// Runs a program whose files may not grow past `limit` bytes: the write that crosses it kills the
+// program at once (SIGXFSZ, no handler, no core), as a kill -9 would in the middle of a large
+// write. Returns the signal that ended it, or 0 when it exited by itself.
+int runKilledAtFileSize(const std::string &program, const std::vector<std::string> &arguments, long limit);
+
 struct ProcessResult {
     int exitCode = -1; // -1: could not start or crashed
     std::string out;
