@@ -9,6 +9,7 @@
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/RenameNoReplace.h"
+#include "Core/TrashFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -176,11 +177,7 @@ void Trash::install(Trash *trash)
 
 fs::path FreedesktopTrash::homeTrash()
 {
-    const char *dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/')
-        return fs::path(dataHome) / "Trash";
-    const char *home = std::getenv("HOME");
-    return fs::path(home && home[0] ? home : "/") / ".local/share/Trash";
+    return TrashFolder::home();
 }
 
 Trash::Error Trash::moveFailed(const fs::path &item, int error)

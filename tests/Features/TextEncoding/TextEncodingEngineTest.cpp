@@ -1,5 +1,7 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
+#include "Core/LinkText.h"
+#include "Core/LongPath.h"
 #include "Core/Text.h"
 #include "Features/TextEncoding/TextFile.h"
 #include "support/FakeTrash.h"
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Engine = TextEncodingEngine;
@@ -586,4 +589,28 @@ TEST(TextEncodingConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
     EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
     EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "\xC7\xD1");
     EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
+}
+
+// A link that deep is looked at relative to its folder: the file it points to is converted once,
+// in its place, and the link keeps pointing to it.
+TEST(TextEncodingConvert, LinkDeeperThanPathMaxConvertsTheFileItPointsTo)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const fs::path deep = TestSupport::deepFolders(dir / "top", 24);
+    TestSupport::writeBytes(deep / "x.txt", "\xC7\xD1\n");
+    {
+        const LongPath::At at(deep / "link.txt");
+        ASSERT_EQ(::symlinkat("x.txt", at.folder(), at.name()), 0);
+    }
+    Engine engine;
+    engine.addURLs({dir / "top"});
+    ASSERT_EQ(engine.pendingCount(), 2);
+    engine.convertAll();
+    for (const auto &item : engine.items())
+        EXPECT_EQ(item.status.kind, Kind::done) << item.status.message.toStdString();
+    EXPECT_EQ(readBytes(deep / "x.txt"), "한\n");
+    const LongPath::At at(deep / "link.txt");
+    EXPECT_EQ(linkText(at.folder(), at.name()), "x.txt");
+    EXPECT_EQ(trash.moved.size(), 1u);
 }
