@@ -2,6 +2,7 @@
 
 #include "Core/FilePath.h"
 #include "Platform/FreedesktopTrash.h"
+#include "support/FakeTrash.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -282,4 +283,34 @@ TEST(DSStoreCleaner, FolderSwappedForALinkSinceTheScanIsNotFollowed)
     EXPECT_EQ(TestSupport::readBytes(root / "sub.old/.DS_Store"), "scanned");
     EXPECT_EQ(fs::exists(trashed) ? TestSupport::entriesBelow(trashed) : std::set<std::string>(),
               trashedBefore);
+}
+
+// The folder swapped for a link at the very moment of the first move, after the pass reached it:
+// both moves act on the folder the scan found (moved aside, still below the root), the second one
+// too, and nothing the link leads to is touched.
+TEST(DSStoreCleaner, FolderSwappedDuringThePassKeepsActingOnTheScannedFolder)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    dir.file("shared/sub/.DS_Store", "scanned");
+    dir.file("shared/sub/deeper/.DS_Store", "scanned deeper");
+    dir.file("elsewhere/.DS_Store", "not below the root");
+    dir.file("elsewhere/deeper/.DS_Store", "not below the root either");
+    Engine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.pendingCount(), 2);
+    trash.beforeMove = [&](const fs::path &) {
+        if (!fs::is_symlink(root / "sub"))
+            TestSupport::swapForLink(root / "sub", dir / "elsewhere");
+    };
+
+    engine.trashAll();
+    EXPECT_EQ(engine.trashedCount(), 2);
+    ASSERT_EQ(trash.moved.size(), 2u);
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[0]), "scanned");
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[1]), "scanned deeper");
+    EXPECT_EQ(TestSupport::entriesBelow(root / "sub.old"), (std::set<std::string>{"deeper"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"),
+              (std::set<std::string>{".DS_Store", "deeper", "deeper/.DS_Store"}));
 }

@@ -275,6 +275,31 @@ TEST(HeicConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
     EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"a.heic"}));
 }
 
+// The folder swapped for a link once the first of its photos is written: the pass keeps the
+// folder it reached open, so the second JPEG lands beside its photo too, and nothing is written
+// where the link leads.
+TEST(HeicConvert, FolderSwappedDuringThePassKeepsActingOnTheScannedFolder)
+{
+    TempDir dir;
+    const auto src = makeJpeg(dir / "src.jpg", 16, 16);
+    makeHeic(dir.folder("shared/sub") / "a.heic", src);
+    makeHeic(dir / "shared/sub/b.heic", src);
+    makeHeic(dir.folder("elsewhere") / "b.heic", src);
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 2);
+    QObject::connect(&engine, &Engine::itemsChanged, [&] {
+        if (!fs::is_symlink(dir / "shared/sub"))
+            TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+    });
+
+    engine.convertAll();
+    EXPECT_EQ(engine.doneCount(), 2);
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"),
+              (std::set<std::string>{"a.heic", "a.jpg", "b.heic", "b.jpg"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"b.heic"}));
+}
+
 // A copy is no more readable than its photo: it takes the photo's permission bits within the umask.
 TEST(HeicConvert, CopyTakesThePhotosPermissionBits)
 {

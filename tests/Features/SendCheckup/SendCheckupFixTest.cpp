@@ -8,6 +8,7 @@
 #include "Features/ZipKorean/SourceCollection.h"
 #include "Features/ZipKorean/ZipKoreanEngine.h"
 #include "Platform/FreedesktopTrash.h"
+#include "support/FakeTrash.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -436,6 +437,31 @@ TEST(SendCheckupSwap, FolderSwappedForALinkSinceTheDiagnosisIsNotFollowed)
     EXPECT_EQ(TestSupport::readBytes(root / "sub.old/.DS_Store"), "junk");
     EXPECT_FALSE(fs::exists(root / "sub.old/photo.jpg"));
     EXPECT_EQ(trashInfos(), infosBefore);
+}
+
+// The folder swapped for a link at the moment the junk step moves its junk, after the step reached
+// it: the junk moved is the one the diagnosis found, and nothing the link leads to is changed.
+TEST(SendCheckupSwap, FolderSwappedDuringTheFixKeepsActingOnTheDiagnosedFolder)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    const fs::path outside = dir.folder("elsewhere");
+    TestSupport::writeBytes(dir.folder("shared/sub") / ".DS_Store", "junk");
+    TestSupport::writeBytes(outside / ".DS_Store", "not below the root");
+    TestSupport::writeBytes(outside / (nfdHan + ".txt"), "decomposed");
+    const Manifest outsideBefore = manifestOf(outside);
+    SendCheckupEngine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.junk.pendingCount(), 1);
+    trash.beforeMove = [&](const fs::path &) { TestSupport::swapForLink(root / "sub", outside); };
+
+    engine.fixAll();
+    EXPECT_EQ(engine.junk.trashedCount(), 1);
+    ASSERT_EQ(trash.moved.size(), 1u);
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[0]), "junk");
+    EXPECT_EQ(TestSupport::entriesBelow(root / "sub.old"), std::set<std::string>());
+    EXPECT_EQ(manifestOf(outside), outsideBefore);
 }
 
 // The junk step fills a Trash that lies inside the dropped folder (a volume's top folder has its

@@ -614,3 +614,28 @@ TEST(TextEncodingConvert, LinkDeeperThanPathMaxConvertsTheFileItPointsTo)
     EXPECT_EQ(linkText(at.folder(), at.name()), "x.txt");
     EXPECT_EQ(trash.moved.size(), 1u);
 }
+
+// The folder swapped for a link at the moment the original goes to the Trash, after the conversion
+// reached it: the original moved and the converted text named are both in the folder the scan
+// found; the file the link leads to is left as it was.
+TEST(TextEncodingConvert, FolderSwappedDuringTheConversionKeepsActingOnTheScannedFolder)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    dir.file("shared/sub/memo.txt", "\xC7\xD1");
+    dir.file("elsewhere/memo.txt", "\xC7\xD1");
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    trash.beforeMove = [&](const fs::path &) {
+        TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+    };
+
+    engine.convertAll();
+    EXPECT_EQ(engine.items()[0].status.kind, Kind::done) << engine.items()[0].status.message.toStdString();
+    ASSERT_EQ(trash.moved.size(), 1u);
+    EXPECT_EQ(readBytes(trash.moved[0]), "\xC7\xD1");
+    EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "한");
+    EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
+}
