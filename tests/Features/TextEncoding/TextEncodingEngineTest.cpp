@@ -569,26 +569,44 @@ TEST(TextEncodingConvert, FileDeeperThanPathMaxIsConverted)
     EXPECT_EQ(readBytes(file), "한\n");
 }
 
-// A scanned folder swapped for a link to a folder outside the root between the scan and the
+// A scanned folder swapped for a link to a folder outside the root. Between the scan and the
 // conversion: the file fails with the system's reason; neither the file the link leads to nor the
-// one in the folder moved aside is converted or sent to the Trash.
-TEST(TextEncodingConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+// one in the folder moved aside is converted or sent to the Trash. At the moment the original goes
+// to the Trash, after the conversion reached the folder: the original moved and the converted text
+// named are both in the folder the scan found. The file the link leads to is left as it was.
+TEST(TextEncodingConvert, FolderSwappedForALinkIsNotFollowed)
 {
-    TempDir dir;
-    FakeTrash trash(dir / "trash");
-    dir.file("shared/sub/memo.txt", "\xC7\xD1");
-    dir.file("elsewhere/memo.txt", "\xC7\xD1");
-    Engine engine;
-    engine.addURLs({dir / "shared"});
-    ASSERT_EQ(engine.pendingCount(), 1);
-    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+    for (const bool atTheMove : {false, true}) {
+        SCOPED_TRACE(atTheMove ? "at the move to the Trash" : "since the scan");
+        TempDir dir;
+        FakeTrash trash(dir / "trash");
+        dir.file("shared/sub/memo.txt", "\xC7\xD1");
+        dir.file("elsewhere/memo.txt", "\xC7\xD1");
+        Engine engine;
+        engine.addURLs({dir / "shared"});
+        ASSERT_EQ(engine.pendingCount(), 1);
+        const auto swap = [&] { TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere"); };
+        if (atTheMove)
+            trash.beforeMove = [&](const fs::path &) { swap(); };
+        else
+            swap();
 
-    engine.convertAll();
-    EXPECT_EQ(engine.items()[0].status.message, "파일 처리 중 오류가 발생했습니다. (Not a directory)");
-    EXPECT_TRUE(trash.moved.empty());
-    EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
-    EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "\xC7\xD1");
-    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
+        engine.convertAll();
+        EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
+        EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
+        if (!atTheMove) {
+            EXPECT_EQ(engine.items()[0].status.message,
+                      "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+            EXPECT_TRUE(trash.moved.empty());
+            EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "\xC7\xD1");
+            continue;
+        }
+        EXPECT_EQ(engine.items()[0].status.kind, Kind::done)
+            << engine.items()[0].status.message.toStdString();
+        ASSERT_EQ(trash.moved.size(), 1u);
+        EXPECT_EQ(readBytes(trash.moved[0]), "\xC7\xD1");
+        EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "한");
+    }
 }
 
 // A link that deep is looked at relative to its folder: the file it points to is converted once,
@@ -613,29 +631,4 @@ TEST(TextEncodingConvert, LinkDeeperThanPathMaxConvertsTheFileItPointsTo)
     const LongPath::At at(deep / "link.txt");
     EXPECT_EQ(linkText(at.folder(), at.name()), "x.txt");
     EXPECT_EQ(trash.moved.size(), 1u);
-}
-
-// The folder swapped for a link at the moment the original goes to the Trash, after the conversion
-// reached it: the original moved and the converted text named are both in the folder the scan
-// found; the file the link leads to is left as it was.
-TEST(TextEncodingConvert, FolderSwappedDuringTheConversionKeepsActingOnTheScannedFolder)
-{
-    TempDir dir;
-    FakeTrash trash(dir / "trash");
-    dir.file("shared/sub/memo.txt", "\xC7\xD1");
-    dir.file("elsewhere/memo.txt", "\xC7\xD1");
-    Engine engine;
-    engine.addURLs({dir / "shared"});
-    ASSERT_EQ(engine.pendingCount(), 1);
-    trash.beforeMove = [&](const fs::path &) {
-        TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
-    };
-
-    engine.convertAll();
-    EXPECT_EQ(engine.items()[0].status.kind, Kind::done) << engine.items()[0].status.message.toStdString();
-    ASSERT_EQ(trash.moved.size(), 1u);
-    EXPECT_EQ(readBytes(trash.moved[0]), "\xC7\xD1");
-    EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "한");
-    EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
-    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
 }
