@@ -11,6 +11,18 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// An extracted file can be made again from its archive, which is still there: it is named without
+// waiting for its data to reach the disk.
+AtomicFile entry(AtomicFile file)
+{
+    file.skipSync();
+    return file;
+}
+
+} // namespace
+
 ExtractionFolder::ExtractionFolder(fs::path root, int descriptor) : root_(std::move(root)), given_(descriptor)
 {
 }
@@ -70,12 +82,12 @@ int ExtractionFolder::parentOf(std::span<const std::string> parts)
 
 AtomicFile ExtractionFolder::createFree(std::span<const std::string> parts)
 {
-    return AtomicFile::inPlaceFree(parentOf(parts), pathOf(parts));
+    return entry(AtomicFile::besideFree(parentOf(parts), pathOf(parts)));
 }
 
 AtomicFile ExtractionFolder::replacement(std::span<const std::string> parts)
 {
-    return AtomicFile::beside(parentOf(parts), pathOf(parts));
+    return entry(AtomicFile::beside(parentOf(parts), pathOf(parts)));
 }
 
 Descriptor ExtractionFolder::openForReading(std::span<const std::string> parts)
@@ -88,12 +100,12 @@ Descriptor ExtractionFolder::openForReading(std::span<const std::string> parts)
 
 AtomicFile ExtractionFolder::createTarget(const fs::path &target)
 {
-    return given_ >= 0 ? AtomicFile::inPlace(given_, target) : AtomicFile::inPlace(target);
+    return entry(given_ >= 0 ? AtomicFile::beside(given_, target) : AtomicFile::beside(target));
 }
 
 AtomicFile ExtractionFolder::replacementForTarget(const fs::path &target)
 {
-    return given_ >= 0 ? AtomicFile::beside(given_, target) : AtomicFile::beside(target);
+    return createTarget(target);
 }
 
 fs::path ExtractionFolder::pathOf(std::span<const std::string> parts) const

@@ -28,7 +28,7 @@ public:
     // A new file for the entry at `parts` (its folders made first) at the first free " N" name.
     // A folder that cannot be made or entered throws FileError("쓰기 실패: <path>") naming the file.
     AtomicFile createFree(std::span<const std::string> parts);
-    // A hidden new file beside the entry at `parts`, to take its place with commitReplacing().
+    // A new file beside the entry at `parts`, to take its place with commitReplacing().
     AtomicFile replacement(std::span<const std::string> parts);
     // Opens a file written below the root for reading (a link there is refused); -1 on failure.
     Descriptor openForReading(std::span<const std::string> parts);

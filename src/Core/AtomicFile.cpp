@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -15,14 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+// The bits a new file is made with (less the umask, which the kernel applies).
+constexpr mode_t defaultMode = 0644;
+// The bits the owner keeps while writing, whatever the file gets at the commit: FFmpeg opens the
+// file a second time to write and read it.
+constexpr unsigned ownerAccess = S_IRUSR | S_IWUSR;
 
 fs::path folderOf(const fs::path &path)
 {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// The folder that holds `target`, opened for the file's commit.
+// The folder that holds `target`, opened for the file's life.
 Descriptor folderFor(const fs::path &target)
 {
     Descriptor folder(LongPath::open(folderOf(target), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -52,6 +58,67 @@ std::string hiddenName()
     return name + ".tmp";
 }
 
+// The ways a kernel or file system says it has no O_TMPFILE (O_TMPFILE carries O_DIRECTORY, so a
+// kernel without it opens the folder itself and refuses to write it).
+bool refusesUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+constexpr std::uint64_t writebackStep = 8 << 20;
+
+// The ways a file system says it has nothing to sync: nothing is lost by going on.
+bool cannotSync(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EROFS;
+}
+
+int syncDescriptor(int fd)
+{
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR)
+            continue;
+        return cannotSync(errno) ? 0 : errno;
+    }
+    return 0;
+}
+
+// The process's umask, read without changing it (other threads create files meanwhile).
+mode_t currentUmask()
+{
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The file a chain of symbolic links at `path` ends at (the path itself when it is none); a
+// dangling last link names where the file is to be made.
+fs::path linkedFile(fs::path path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (LongPath::lstat(path, st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            throw FileError::writeFailed(path, errno);
+        link.resize(std::size_t(n));
+        path = fs::path(link).is_absolute() ? fs::path(link) : folderOf(path) / link;
+    }
+    throw FileError::writeFailed(path, ELOOP);
+}
+
 } // namespace
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes)
@@ -71,16 +138,16 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-AtomicFile::AtomicFile(Descriptor fd, Descriptor folder, std::string name, fs::path target, bool hidden)
-    : fd_(std::move(fd)), folder_(std::move(folder)), name_(std::move(name)), target_(std::move(target)),
-      hidden_(hidden)
+AtomicFile::AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, fs::path target)
+    : fd_(std::move(fd)), folder_(std::move(folder)), hidden_(std::move(hidden)), target_(std::move(target))
 {
 }
 
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
-    : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)), name_(std::move(other.name_)),
-      target_(std::move(other.target_)), hidden_(other.hidden_),
-      pending_(std::exchange(other.pending_, false)), size_(other.size_)
+    : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)), hidden_(std::move(other.hidden_)),
+      target_(std::move(other.target_)), mode_(other.mode_), free_(other.free_), sync_(other.sync_),
+      prepared_(other.prepared_), pending_(std::exchange(other.pending_, false)), size_(other.size_),
+      handedToDisk_(other.handedToDisk_)
 {
 }
 
@@ -91,79 +158,40 @@ AtomicFile::~AtomicFile()
 
 AtomicFile AtomicFile::beside(const fs::path &target)
 {
-    return besideIn(folderFor(target), target);
+    return create(folderFor(target), target);
 }
 
 AtomicFile AtomicFile::beside(int folder, const fs::path &target)
 {
-    return besideIn(duplicate(folder, target), target);
+    return create(duplicate(folder, target), target);
 }
 
-AtomicFile AtomicFile::besideIn(Descriptor folder, const fs::path &target)
+AtomicFile AtomicFile::besideFree(int folder, const fs::path &wanted)
 {
+    AtomicFile file = beside(folder, wanted);
+    file.free_ = true;
+    return file;
+}
+
+AtomicFile AtomicFile::create(Descriptor folder, const fs::path &target)
+{
+    Descriptor unnamed(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, defaultMode));
+    if (unnamed.valid())
+        return {std::move(unnamed), std::move(folder), {}, target};
+    if (!refusesUnnamedFiles(errno))
+        throw FileError::writeFailed(target, errno);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = hiddenName();
         if (name.empty())
             break;
-        Descriptor fd(::openat(folder.get(), name.c_str(), createFlags, 0644));
+        Descriptor fd(::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               defaultMode));
         if (fd.valid())
-            return {std::move(fd), std::move(folder), std::move(name), target, true};
+            return {std::move(fd), std::move(folder), std::move(name), target};
         if (errno != EEXIST)
             throw FileError::writeFailed(target, errno);
     }
     throw FileError::writeFailed(target, EEXIST);
-}
-
-AtomicFile AtomicFile::inPlace(const fs::path &path)
-{
-    return inPlaceIn(folderFor(path), path);
-}
-
-AtomicFile AtomicFile::inPlace(int folder, const fs::path &path)
-{
-    return inPlaceIn(duplicate(folder, path), path);
-}
-
-AtomicFile AtomicFile::inPlaceIn(Descriptor folder, const fs::path &path)
-{
-    std::string name = path.filename().native();
-    Descriptor fd(::openat(folder.get(), name.c_str(), createFlags, 0644));
-    if (!fd.valid())
-        throw FileError::writeFailed(path, errno);
-    return {std::move(fd), std::move(folder), std::move(name), path, false};
-}
-
-AtomicFile AtomicFile::inPlaceFree(const fs::path &wanted)
-{
-    // Another program may take the free name between the look and the create: look again.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = freeName(wanted);
-        if (!candidate)
-            break;
-        try {
-            return inPlace(*candidate);
-        } catch (const FileError &error) {
-            if (error.error() != EEXIST)
-                throw;
-        }
-    }
-    throw FileError::writeFailed(wanted, EEXIST);
-}
-
-AtomicFile AtomicFile::inPlaceFree(int folder, const fs::path &wanted)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = freeName(folder, wanted);
-        if (!candidate)
-            break;
-        try {
-            return inPlace(folder, *candidate);
-        } catch (const FileError &error) {
-            if (error.error() != EEXIST)
-                throw;
-        }
-    }
-    throw FileError::writeFailed(wanted, EEXIST);
 }
 
 void AtomicFile::fail(int error)
@@ -177,6 +205,13 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes)
     if (!writeAll(fd_.get(), bytes))
         fail(errno);
     size_ += bytes.size();
+    // The disk starts on a large file while the rest is being made, so that the sync before its
+    // name finds little left to do. A file system without the call just waits for that sync.
+    if (sync_ && size_ - handedToDisk_ >= writebackStep) {
+        ::sync_file_range(fd_.get(), off_t(handedToDisk_), off_t(size_ - handedToDisk_),
+                          SYNC_FILE_RANGE_WRITE);
+        handedToDisk_ = size_;
+    }
 }
 
 void AtomicFile::write(std::string_view bytes)
@@ -206,82 +241,157 @@ void AtomicFile::truncate(std::uint64_t size)
 
 void AtomicFile::setPermissions(unsigned mode)
 {
-    if (::fchmod(fd_.get(), mode_t(mode)) != 0)
+    mode_ = mode & 07777;
+    // At once, so that the hidden file of the fallback is no more readable than the result.
+    if (::fchmod(fd_.get(), mode_t(*mode_ | ownerAccess)) != 0)
         fail(errno);
 }
 
-void AtomicFile::close()
+void AtomicFile::copyPermissions(unsigned originalMode)
 {
-    // A failed close can mean the data never reached the disk (NFS, a full disk).
-    if (!fd_.close() && errno != EINTR)
-        fail(errno);
+    setPermissions(originalMode & 0777 & ~unsigned(currentUmask()));
 }
 
-void AtomicFile::commit(const fs::path &target)
+std::string AtomicFile::nameFor(std::string_view name)
 {
-    if (!pending_)
-        throw FileError::writeFailed(target.empty() ? target_ : target, EINVAL);
-    if (!target.empty())
-        target_ = target;
-    close();
-    std::string name = target_.filename().native();
-    if (name == name_ && !hidden_) {
-        pending_ = false; // made at its name
+    if (name.empty())
+        return target_.filename().native();
+    if (name.find('/') != std::string_view::npos || name == "." || name == "..")
+        throw FileError::writeFailed(target_, EINVAL);
+    return std::string(name);
+}
+
+void AtomicFile::prepareForName()
+{
+    if (prepared_)
+        return;
+    if (mode_ && (*mode_ & ownerAccess) != ownerAccess && ::fchmod(fd_.get(), mode_t(*mode_)) != 0)
+        fail(errno);
+    if (sync_) {
+        if (const int error = syncDescriptor(fd_.get()))
+            fail(error);
+    }
+    // The hidden file is closed before its move: a failed close can mean the data never reached
+    // the disk (NFS, a full disk), and NFS is where the hidden file is used.
+    if (!hidden_.empty() && fd_.valid() && !fd_.close() && errno != EINTR)
+        fail(errno);
+    prepared_ = true;
+}
+
+int AtomicFile::giveName(const std::string &name)
+{
+    if (!hidden_.empty())
+        return renameNoReplaceAt(folder_.get(), hidden_.c_str(), name.c_str());
+    // The descriptor's /proc link reaches the unnamed file without privileges; where /proc is not
+    // mounted, AT_EMPTY_PATH does (it may need CAP_DAC_READ_SEARCH).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    return ::linkat(fd_.get(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+void AtomicFile::named(const std::string &name)
+{
+    pending_ = false;
+    hidden_.clear();
+    target_ = folderOf(target_) / name;
+    if (fd_.valid() && !fd_.close() && errno != EINTR)
+        throw FileError::writeFailed(target_, errno);
+    if (!sync_)
+        return;
+    // The new entry itself reaches the disk with its folder.
+    Descriptor folder(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+        if (const int error = syncDescriptor(folder.get()))
+            throw FileError::writeFailed(target_, error);
+    }
+}
+
+void AtomicFile::commit(std::string_view name)
+{
+    if (free_) {
+        commitFree(name);
         return;
     }
-    if (const int error = renameNoReplaceAt(folder_.get(), name_.c_str(), folder_.get(), name.c_str())) {
+    if (!pending_)
+        throw FileError::writeFailed(target_, EINVAL);
+    const std::string wanted = nameFor(name);
+    prepareForName();
+    if (const int error = giveName(wanted)) {
         if (error == EEXIST)
-            throw FileError::writeFailed(target_, EEXIST); // still pending: another name may be tried
+            throw FileError::writeFailed(folderOf(target_) / wanted, EEXIST); // still pending
+        target_ = folderOf(target_) / wanted;
         fail(error);
     }
-    name_ = std::move(name);
-    pending_ = false;
+    named(wanted);
 }
 
-fs::path AtomicFile::commitFree(const fs::path &wanted)
+fs::path AtomicFile::commitFree(std::string_view name)
 {
-    // Another program may take the free name between the look and the move: look again.
+    if (!pending_)
+        throw FileError::writeFailed(target_, EINVAL);
+    const fs::path wanted = folderOf(target_) / nameFor(name);
+    prepareForName();
+    // Another program may take the free name between the look and the link: look again. In a
+    // folder of the caller's own only its own names stand; elsewhere every spelling counts.
+    FreeNames names;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = freeName(wanted);
+        const auto candidate = free_ ? freeName(folder_.get(), wanted) : names.find(folder_.get(), wanted);
         if (!candidate)
             break;
-        try {
-            commit(*candidate);
-            return *candidate;
-        } catch (const FileError &error) {
-            if (error.error() != EEXIST)
-                throw;
+        const std::string chosen = candidate->filename().native();
+        const int error = giveName(chosen);
+        if (error == 0) {
+            named(chosen);
+            return target_;
+        }
+        if (error != EEXIST) {
+            target_ = *candidate;
+            fail(error);
         }
     }
     target_ = wanted;
     fail(EEXIST);
 }
 
-void AtomicFile::commitReplacing(const fs::path &target)
+void AtomicFile::commitReplacing(std::string_view name)
 {
     if (!pending_)
         throw FileError::writeFailed(target_, EINVAL);
-    if (!target.empty())
-        target_ = target;
-    close();
-    const std::string name = target_.filename().native();
-    if (name != name_ && ::renameat(folder_.get(), name_.c_str(), folder_.get(), name.c_str()) != 0)
+    const std::string wanted = nameFor(name);
+    prepareForName();
+    // A name cannot be linked over another: the whole file gets a hidden name first, which one
+    // rename then puts in place.
+    for (int attempt = 0; hidden_.empty() && attempt < 100; ++attempt) {
+        std::string hidden = hiddenName();
+        const int error = hidden.empty() ? EEXIST : giveName(hidden);
+        if (error == 0)
+            hidden_ = std::move(hidden);
+        else if (error != EEXIST)
+            fail(error);
+    }
+    if (hidden_.empty())
+        fail(EEXIST);
+    if (::renameat(folder_.get(), hidden_.c_str(), folder_.get(), wanted.c_str()) != 0) {
+        target_ = folderOf(target_) / wanted;
         fail(errno);
-    name_ = name;
-    pending_ = false;
+    }
+    named(wanted);
 }
 
 void AtomicFile::discard() noexcept
 {
     fd_.reset();
-    if (pending_ && folder_.valid())
-        ::unlinkat(folder_.get(), name_.c_str(), 0);
+    if (pending_ && !hidden_.empty() && folder_.valid())
+        ::unlinkat(folder_.get(), hidden_.c_str(), 0);
     pending_ = false;
 }
 
 void replaceWholeFile(const fs::path &target, std::string_view bytes, unsigned mode)
 {
-    AtomicFile file = AtomicFile::beside(target);
+    AtomicFile file = AtomicFile::beside(linkedFile(target));
     file.setPermissions(mode);
     file.write(bytes);
     file.commitReplacing();

@@ -4,43 +4,43 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-// The one way a file is written: created exclusively (nothing that stands at a name is ever
-// replaced by accident), written, and committed; until then a failure or the object's end removes
-// it again, so no partial file is ever left under a name the user sees.
+// The one way a file is written. The file is made without a name in its target's folder
+// (O_TMPFILE; a hidden file created exclusively where the file system refuses that), written,
+// synced, and only then given its name with linkat, which never replaces anything that stands
+// there. A failure, the object's end or a kill before the commit leaves nothing under any name
+// (only the hidden file of a file system without O_TMPFILE can outlive a kill).
 //
-// beside() writes a hidden file in the target's folder, relative to that folder's descriptor, and
-// commit renames it into place with one rename. inPlace() creates the file at its final name at
-// once, for entries written into a folder the caller made itself and owns.
+// The folder is opened once, when the file is made, or given as a descriptor the caller reached
+// safely; every later step acts relative to it, so the file can never land elsewhere. commit()
+// and its kin take a name within that folder, never a path.
 //
 // Every failure throws FileError("쓰기 실패: <target>") with the C library's error number.
 class AtomicFile {
 public:
-    // A hidden new file in the folder of `target` (mode 0644 before the umask).
+    // A new file for `target`, in the target's folder opened by its path (links followed). Its
+    // permission bits are 0644 less the umask unless set otherwise.
     static AtomicFile beside(const std::filesystem::path &target);
-    // A new file exactly at `path` (a link standing there is refused).
-    static AtomicFile inPlace(const std::filesystem::path &path);
-    // A new file at the first free name for `wanted` (the " N" rule), made at once; target() says
-    // where it went.
-    static AtomicFile inPlaceFree(const std::filesystem::path &wanted);
-    // The same three in the folder open as `folder` (a descriptor the caller keeps): the file's
-    // name there is the target's last component, and the target names it in errors.
+    // The same in the folder open as `folder` (a descriptor the caller keeps): the file's name
+    // there is the target's last component, and the target names it in errors and results.
     static AtomicFile beside(int folder, const std::filesystem::path &target);
-    static AtomicFile inPlace(int folder, const std::filesystem::path &path);
-    static AtomicFile inPlaceFree(int folder, const std::filesystem::path &wanted);
+    // The same, but commit() gives the file the first free name for `wanted` (the " N" rule) in a
+    // folder the caller made itself, where only names it wrote can stand.
+    static AtomicFile besideFree(int folder, const std::filesystem::path &wanted);
 
     AtomicFile(AtomicFile &&other) noexcept;
     AtomicFile &operator=(AtomicFile &&) = delete;
     AtomicFile(const AtomicFile &) = delete;
     ~AtomicFile();
 
-    // Where the file is meant to end up: the path named in errors.
+    // Where the file is meant to end up, or ended up once committed: the path named in errors.
     const std::filesystem::path &target() const { return target_; }
     std::uint64_t size() const { return size_; }
-    // The open descriptor, for libraries that write through one.
+    // The open descriptor (read and write), for libraries that write through one.
     int descriptor() const { return fd_.get(); }
 
     void write(std::span<const std::uint8_t> bytes);
@@ -51,39 +51,58 @@ public:
     void truncate(std::uint64_t size);
     // Gives the file exactly these permission bits (the umask does not apply).
     void setPermissions(unsigned mode);
+    // Gives the file the permission bits of the original it is made from, less the umask's, as
+    // cp gives them to a copy.
+    void copyPermissions(unsigned originalMode);
     // Tells how far the caller's own writes through descriptor() reached.
     void wroteThroughDescriptor(std::uint64_t size) { size_ = size; }
+    // The commit names the file without waiting for its data to reach the disk: for files that
+    // can be made again from what is still there (an archive's extracted entries).
+    void skipSync() { sync_ = false; }
 
-    // Puts the file in place at `target` (or at target() when empty) without replacing anything
-    // there. On EEXIST the file stays uncommitted, so another name may be tried.
-    void commit(const std::filesystem::path &target = {});
-    // Puts the file in place at the first free name for `wanted`; returns that name.
-    std::filesystem::path commitFree(const std::filesystem::path &wanted);
-    // Puts the file in place at `target` (or target()), replacing what stands there (a file this
-    // program made).
-    void commitReplacing(const std::filesystem::path &target = {});
+    // Gives the file the name `name` in its folder (the target's own when empty) without replacing
+    // anything there; a file made with besideFree takes the first free name for it instead. On
+    // EEXIST the file stays uncommitted, so another name may be tried.
+    void commit(std::string_view name = {});
+    // Gives the file the first free name for `name` (the target's own when empty) in its folder;
+    // returns the path it got, which target() then says too.
+    std::filesystem::path commitFree(std::string_view name = {});
+    // Gives the file the name `name` (the target's own when empty), replacing what stands there (a
+    // file this program made).
+    void commitReplacing(std::string_view name = {});
     // Removes the file now (the destructor does the same).
     void discard() noexcept;
 
 private:
-    AtomicFile(Descriptor fd, Descriptor folder, std::string name, std::filesystem::path target, bool hidden);
-    static AtomicFile besideIn(Descriptor folder, const std::filesystem::path &target);
-    static AtomicFile inPlaceIn(Descriptor folder, const std::filesystem::path &path);
+    AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, std::filesystem::path target);
+    static AtomicFile create(Descriptor folder, const std::filesystem::path &target);
     [[noreturn]] void fail(int error);
-    // Closes the descriptor once, before the first move into place.
-    void close();
+    // The name asked for, checked to be one name in the folder; the target's when empty.
+    std::string nameFor(std::string_view name);
+    // Applies the permission bits and syncs the data: what comes before any name.
+    void prepareForName();
+    // Links the unnamed file (or moves the hidden one) to `name`: 0 or the errno value.
+    int giveName(const std::string &name);
+    // After the name: closes the descriptor and syncs the folder.
+    void named(const std::string &name);
 
     Descriptor fd_;
-    Descriptor folder_; // the folder holding the file (O_PATH)
-    std::string name_;  // the file's current name in that folder
+    Descriptor folder_;  // the folder holding the file (O_PATH)
+    std::string hidden_; // the hidden file's name where the file system refuses O_TMPFILE
     std::filesystem::path target_;
-    bool hidden_ = false;
-    bool pending_ = true; // removed at the end unless committed
+    std::optional<unsigned> mode_; // permission bits that commit gives
+    bool free_ = false;            // commit() takes a free name
+    bool sync_ = true;
+    bool prepared_ = false; // permissions applied and data synced, ready for a name
+    bool pending_ = true;   // removed at the end unless committed
     std::uint64_t size_ = 0;
+    std::uint64_t handedToDisk_ = 0; // what write() has already asked the disk to take
 };
 
 // Puts a whole small file of the program's own (a desktop entry, a list) at `target` through the
-// layer, replacing the one there; with `mode` its permission bits are exactly these.
+// layer, replacing the one there; with `mode` its permission bits are exactly these. Where the user
+// made `target` a symbolic link (dotfiles kept elsewhere), the file it points to is rewritten and
+// the link stays.
 void replaceWholeFile(const std::filesystem::path &target, std::string_view bytes, unsigned mode = 0644);
 
 // Writes all bytes to a descriptor, retrying short writes; false when a write fails (errno set).

@@ -1,5 +1,6 @@
 #include "Core/FileError.h"
 
+#include "Core/ErrorText.h"
 #include "Core/FilePath.h"
 #include "Core/Localization.h"
 
@@ -11,6 +12,11 @@ FileError::FileError(QString detail, int error)
 FileError FileError::writeFailed(const std::filesystem::path &path, int error)
 {
     return FileError(L("쓰기 실패: %@", FilePath::display(path)), error);
+}
+
+FileError FileError::folderFailed(int error)
+{
+    return FileError(errorText(error), error);
 }
 
 QString FileError::description() const

@@ -14,6 +14,10 @@ public:
     // "쓰기 실패: <path>".
     static FileError writeFailed(const std::filesystem::path &path, int error = 0);
 
+    // The folder of an item cannot be reached as the scan found it (it was swapped for a link
+    // since, say): the C library's reason is the detail.
+    static FileError folderFailed(int error);
+
     // errno of the failing call, 0 when none applies.
     int error() const { return error_; }
     QString description() const override;

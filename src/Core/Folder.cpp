@@ -46,6 +46,14 @@ Folder Folder::open(const std::filesystem::path &path, bool listable)
     return folder;
 }
 
+Folder Folder::at(int descriptor, bool listable)
+{
+    Folder folder(-1, 0, listable);
+    folder.fd_ = ::openat(descriptor, ".", folder.flags());
+    folder.error_ = folder.fd_ < 0 ? errno : 0;
+    return folder;
+}
+
 Folder Folder::child(const std::string &name, bool followLinks) const
 {
     Folder folder(-1, 0, listable_);

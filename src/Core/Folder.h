@@ -21,6 +21,8 @@ public:
     // is opened with O_PATH: enough to look at and rename its entries, also where it may be searched
     // but not read.
     static Folder open(const std::filesystem::path &path, bool listable = true);
+    // The folder open as `descriptor` (which the caller keeps), opened anew.
+    static Folder at(int descriptor, bool listable = true);
     // The entry `name` of this folder, when it is a folder; a link is followed only when asked.
     Folder child(const std::string &name, bool followLinks = false) const;
 

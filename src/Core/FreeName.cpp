@@ -51,6 +51,20 @@ std::optional<fs::path> FreeNames::find(const fs::path &wanted)
     Folder folder = Folder::open(parent.empty() ? fs::path(".") : parent);
     if (!folder.isOpen())
         folder = Folder::open(parent.empty() ? fs::path(".") : parent, false);
+    return find(folder, wanted);
+}
+
+std::optional<fs::path> FreeNames::find(int folderDescriptor, const fs::path &wanted)
+{
+    Folder folder = Folder::at(folderDescriptor);
+    if (!folder.isOpen())
+        folder = Folder::at(folderDescriptor, false);
+    return find(folder, wanted);
+}
+
+std::optional<fs::path> FreeNames::find(const Folder &folder, const fs::path &wanted)
+{
+    const fs::path parent = wanted.parent_path();
     const auto stamp = folder.isOpen() ? stampOf(folder.descriptor()) : std::nullopt;
     if (!stamp || !listing_ || listing_->folder != parent.native() || !(listing_->stamp == *stamp)) {
         listing_.reset();

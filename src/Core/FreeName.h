@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Folder.h"
+
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,9 @@ freeName(const std::filesystem::path &wanted,
 class FreeNames {
 public:
     std::optional<std::filesystem::path> find(const std::filesystem::path &wanted);
+    // The same in the folder open as `folder` (a descriptor the caller keeps), which the wanted
+    // path's folder part only names.
+    std::optional<std::filesystem::path> find(int folder, const std::filesystem::path &wanted);
     // The caller moved `from` to `to`: the kept listing follows.
     void renamed(const std::filesystem::path &from, const std::filesystem::path &to);
 
@@ -47,6 +52,7 @@ private:
         std::unordered_multiset<std::string> spelledOtherwise;
     };
     static std::optional<Stamp> stampOf(int folder);
+    std::optional<std::filesystem::path> find(const Folder &folder, const std::filesystem::path &wanted);
 
     std::optional<Listing> listing_;
 };

@@ -77,6 +77,17 @@ bool isAtOrBelow(std::string_view path, std::string_view folder)
            (!folder.empty() && folder.back() == '/');
 }
 
+std::string_view rootOf(const std::vector<std::filesystem::path> &roots, std::string_view path)
+{
+    std::string_view root;
+    for (const auto &candidate : roots) {
+        const std::string_view r = candidate.native();
+        if (r.size() >= root.size() && isAtOrBelow(path, r))
+            root = r;
+    }
+    return root;
+}
+
 bool followRename(std::vector<std::filesystem::path> &roots, std::string_view from, std::string_view to)
 {
     bool changed = false;

@@ -72,6 +72,9 @@ std::string_view lastComponent(std::string_view path);
 // Whether `path` is `folder` or lies below it, by whole components.
 bool isAtOrBelow(std::string_view path, std::string_view folder);
 
+// The deepest of the roots that `path` is or lies below (by whole components); empty when none.
+std::string_view rootOf(const std::vector<std::filesystem::path> &roots, std::string_view path);
+
 // Follows a rename of `from` to `to`: every root that is `from` or lies below it (by whole
 // components, compared as bytes) is rewritten to lie at or below `to`. Returns true when one was.
 bool followRename(std::vector<std::filesystem::path> &roots, std::string_view from, std::string_view to);

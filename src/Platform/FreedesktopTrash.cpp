@@ -1,6 +1,7 @@
 #include "Platform/FreedesktopTrash.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
@@ -31,7 +32,7 @@ QString nameOf(const fs::path &path)
 
 [[noreturn]] void failMove(const fs::path &item, int error)
 {
-    throw Trash::Error(L("'%@' 항목을 휴지통으로 옮기지 못했습니다. (%@)", nameOf(item), errorText(error)));
+    throw Trash::moveFailed(item, error);
 }
 
 // The device of the path, or of its nearest existing ancestor (the home trash may not exist yet).
@@ -179,7 +180,12 @@ fs::path FreedesktopTrash::homeTrash()
     return TrashFolder::home();
 }
 
-fs::path FreedesktopTrash::moveToTrash(const fs::path &itemPath)
+Trash::Error Trash::moveFailed(const fs::path &item, int error)
+{
+    return Error(L("'%@' 항목을 휴지통으로 옮기지 못했습니다. (%@)", nameOf(item), errorText(error)));
+}
+
+fs::path Trash::moveToTrash(const fs::path &itemPath)
 {
     std::error_code ignored;
     fs::path item = fs::absolute(itemPath, ignored).lexically_normal();
@@ -187,16 +193,26 @@ fs::path FreedesktopTrash::moveToTrash(const fs::path &itemPath)
         item = item.parent_path();
     const std::string name = item.filename().native();
     if (name.empty() || name == "." || name == ".." || !item.has_relative_path())
-        failMove(item, EINVAL);
+        throw moveFailed(item, EINVAL);
     // The folder holding the item, with links resolved, is where the item really lives.
-    const fs::path folder = FilePath::realPathOrSame(item.parent_path());
-    item = folder / name;
+    const fs::path folderPath = FilePath::realPathOrSame(item.parent_path());
+    item = folderPath / name;
+    const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        throw moveFailed(item, errno);
+    return moveToTrashAt(folder.get(), name, item);
+}
 
+fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        !item.is_absolute())
+        failMove(item, EINVAL);
     struct stat st;
-    if (const int error = LongPath::lstat(item, st))
-        failMove(item, error);
-    if (const int error = LongPath::stat(folder, st))
-        failMove(item, error);
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        failMove(item, errno);
+    if (::fstat(folder, &st) != 0)
+        failMove(item, errno);
     const dev_t device = st.st_dev;
 
     TrashPlace place;
@@ -204,7 +220,7 @@ fs::path FreedesktopTrash::moveToTrash(const fs::path &itemPath)
     if (deviceOf(home) == device) {
         place.folder = home;
     } else {
-        const fs::path top = mountTop(folder, device);
+        const fs::path top = mountTop(item.parent_path(), device);
         auto volume = volumeTrash(top, device);
         if (!volume)
             throw Trash::Error(L("'%@' 항목이 있는 볼륨에 휴지통을 만들 수 없습니다.", nameOf(item)));
@@ -216,6 +232,9 @@ fs::path FreedesktopTrash::moveToTrash(const fs::path &itemPath)
         if (int error = makeFolders(dir))
             failMove(item, error);
     }
+    const Descriptor filesFolder(::open(files.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!filesFolder.valid())
+        failMove(item, errno);
 
     const std::string recorded =
         place.relativeBase.empty() ? item.native() : item.lexically_relative(place.relativeBase).native();
@@ -236,10 +255,9 @@ fs::path FreedesktopTrash::moveToTrash(const fs::path &itemPath)
                 continue;
             failMove(item, error.error() != 0 ? error.error() : EIO);
         }
-        fs::path target = files / candidate;
-        const int error = renameNoReplace(item, target);
+        const int error = renameNoReplaceAt(folder, name.c_str(), filesFolder.get(), candidate.c_str());
         if (error == 0)
-            return target;
+            return files / candidate;
         ::unlink(infoPath.c_str());
         if (error != EEXIST)
             failMove(item, error);

@@ -11,7 +11,8 @@
 // so nothing already in the Trash is ever replaced.
 class FreedesktopTrash final : public Trash {
 public:
-    std::filesystem::path moveToTrash(const std::filesystem::path &item) override;
+    std::filesystem::path moveToTrashAt(int folder, const std::string &name,
+                                        const std::filesystem::path &item) override;
     void restore(const std::filesystem::path &trashed, const std::filesystem::path &original) override;
 
     // $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when XDG_DATA_HOME is unset or relative.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 // The Trash, after the freedesktop Trash specification, on byte paths.
 class Trash {
@@ -24,11 +25,20 @@ public:
 
     virtual ~Trash() = default;
 
-    // Moves the item to the Trash and returns where it went.
-    virtual std::filesystem::path moveToTrash(const std::filesystem::path &item) = 0;
+    // Moves the entry `name` of the folder open as `folder` to the Trash and returns where it went.
+    // `item` is its path: recorded as the place it came from and named in messages. The move acts
+    // on the folder's descriptor, so it never follows a link planted on the way there since.
+    virtual std::filesystem::path moveToTrashAt(int folder, const std::string &name,
+                                                const std::filesystem::path &item) = 0;
+    // The same for an item reached by its path (the folder that holds it opened with links
+    // resolved).
+    std::filesystem::path moveToTrash(const std::filesystem::path &item);
     // Puts a trashed item back at its original path (never replacing anything there) and
     // removes its .trashinfo.
     virtual void restore(const std::filesystem::path &trashed, const std::filesystem::path &original) = 0;
+
+    // The failure of a move of `item` for the C library's error `error`.
+    static Error moveFailed(const std::filesystem::path &item, int error);
 
     // The Trash in use (the freedesktop one unless a test installed another).
     static Trash &shared();

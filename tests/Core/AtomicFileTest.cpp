@@ -1,12 +1,17 @@
 #include "Core/AtomicFile.h"
+#include "Core/Descriptor.h"
 #include "Core/FileError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -26,8 +31,8 @@ int errorOf(const std::function<void()> &step)
 
 } // namespace
 
-// Nothing is visible under the name until the commit, and a commit never replaces: a taken name
-// leaves the file pending, so the caller can move it to another name.
+// Nothing is visible under any name until the commit, and a commit never replaces: a taken name
+// leaves the file pending, so the caller can give it another name.
 TEST(AtomicFile, CommitsWholeAndNeverReplaces)
 {
     TempDir dir;
@@ -35,11 +40,12 @@ TEST(AtomicFile, CommitsWholeAndNeverReplaces)
     {
         AtomicFile file = AtomicFile::beside(taken);
         file.write(std::string_view("new"));
-        EXPECT_EQ(TestSupport::entriesBelow(dir.path()).size(), 2u); // out.txt and the hidden file
-        EXPECT_FALSE(TestSupport::noPartialFiles(dir.path()));
+        EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt"}));
+        EXPECT_TRUE(TestSupport::noPartialFiles(dir.path()));
         EXPECT_EQ(errorOf([&] { file.commit(); }), EEXIST);
         EXPECT_EQ(TestSupport::readBytes(taken), "the user's");
-        EXPECT_EQ(file.commitFree(taken), dir / "out 2.txt");
+        EXPECT_EQ(file.commitFree(), dir / "out 2.txt");
+        EXPECT_EQ(file.target(), dir / "out 2.txt");
     }
     EXPECT_EQ(TestSupport::readBytes(dir / "out 2.txt"), "new");
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt", "out 2.txt"}));
@@ -56,21 +62,22 @@ TEST(AtomicFile, CommitsWholeAndNeverReplaces)
 }
 
 // A file that is never committed, or whose write fails, leaves nothing behind; a link standing at
-// an in-place name is never written through.
+// the name is never written through.
 TEST(AtomicFile, FailureAndAbandonmentLeaveNothing)
 {
     TempDir dir;
     {
         AtomicFile abandoned = AtomicFile::beside(dir / "a.txt");
         abandoned.write(std::string_view("half"));
-        AtomicFile inPlace = AtomicFile::inPlace(dir / "b.txt");
-        inPlace.write(std::string_view("half"));
+        const Descriptor folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        AtomicFile free = AtomicFile::besideFree(folder.get(), dir / "b.txt");
+        free.write(std::string_view("half"));
     }
     EXPECT_TRUE(TestSupport::entriesBelow(dir.path()).empty());
 
     const fs::path elsewhere = dir.file("elsewhere.txt", "keep");
     fs::create_symlink(elsewhere, dir / "link.txt");
-    EXPECT_EQ(errorOf([&] { AtomicFile::inPlace(dir / "link.txt"); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { AtomicFile::beside(dir / "link.txt").commit(); }), EEXIST);
     EXPECT_EQ(TestSupport::readBytes(elsewhere), "keep");
 
     const TestSupport::SmallDisk disk(dir / "disk", "64k");
@@ -105,4 +112,123 @@ TEST(AtomicFile, UnwritableFolderFailsAtOnce)
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(text, "쓰기 실패: " + (folder / "x.txt").native());
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// commit() and its kin take a name in the file's own folder, never a path that could lead out of it.
+TEST(AtomicFile, NamesOnlyWithinItsFolder)
+{
+    TempDir dir;
+    dir.folder("sub");
+    AtomicFile file = AtomicFile::beside(dir / "out.txt");
+    file.write(std::string_view("x"));
+    for (const char *name : {"sub/out.txt", "..", "."})
+        EXPECT_EQ(errorOf([&] { file.commit(name); }), EINVAL) << name;
+    file.commit("other.txt");
+    EXPECT_EQ(file.target(), dir / "other.txt");
+    EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"other.txt", "sub"}));
+}
+
+// Where the file system refuses files without a name, a hidden file stands in for one: it is
+// visible while being written, and named, replaced or removed like the unnamed file.
+TEST(AtomicFile, HiddenFileWhereUnnamedFilesAreRefused)
+{
+    TempDir dir;
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::unnamedFiles, [&] {
+        try {
+            {
+                AtomicFile abandoned = AtomicFile::beside(dir / "gone.txt");
+                abandoned.write(std::string_view("half"));
+                if (TestSupport::noPartialFiles(dir.path()))
+                    return 1;
+            }
+            if (!TestSupport::entriesBelow(dir.path()).empty())
+                return 2;
+            AtomicFile file = AtomicFile::beside(dir / "out.txt");
+            file.write(std::string_view("whole"));
+            file.commit();
+            AtomicFile again = AtomicFile::beside(dir / "out.txt");
+            again.write(std::string_view("again"));
+            again.commitReplacing();
+            return TestSupport::entriesBelow(dir.path()) == std::set<std::string>{"out.txt"} ? 0 : 3;
+        } catch (const FileError &) {
+            return 4;
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TestSupport::readBytes(dir / "out.txt"), "again");
+}
+
+// A committed file's data is on the disk before it has a name: a sync that fails leaves nothing
+// named. An extracted entry, which its archive can give again, is named without one.
+TEST(AtomicFile, SyncsBeforeTheName)
+{
+    TempDir dir;
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
+        int error = 0;
+        try {
+            AtomicFile file = AtomicFile::beside(dir / "synced.txt");
+            file.write(std::string_view("data"));
+            file.commit();
+        } catch (const FileError &e) {
+            error = e.error();
+        }
+        if (error != EIO || !TestSupport::entriesBelow(dir.path()).empty())
+            return 1;
+        try {
+            AtomicFile entry = AtomicFile::beside(dir / "entry.txt");
+            entry.skipSync();
+            entry.write(std::string_view("data"));
+            entry.commit();
+        } catch (const FileError &) {
+            return 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"entry.txt"}));
+}
+
+// A new file gets 0644 less the umask; a copy gets its original's bits less the umask, as cp gives
+// them; exact bits are exact, also where they leave the owner no write access.
+TEST(AtomicFile, PermissionBits)
+{
+    TempDir dir;
+    const mode_t previous = ::umask(027);
+    const auto commitWith = [&](const char *name, const std::function<void(AtomicFile &)> &set) {
+        AtomicFile file = AtomicFile::beside(dir / name);
+        set(file);
+        file.write(std::string_view("x"));
+        file.commit();
+        struct stat st {};
+        ::stat((dir / name).c_str(), &st);
+        return unsigned(st.st_mode & 07777);
+    };
+    EXPECT_EQ(commitWith("plain", [](AtomicFile &) {}), 0640u);
+    EXPECT_EQ(commitWith("private", [](AtomicFile &f) { f.copyPermissions(S_IFREG | 0600); }), 0600u);
+    EXPECT_EQ(commitWith("shared", [](AtomicFile &f) { f.copyPermissions(S_IFREG | 0777); }), 0750u);
+    EXPECT_EQ(commitWith("readonly", [](AtomicFile &f) { f.setPermissions(0444); }), 0444u);
+    ::umask(previous);
+}
+
+// A file of the program's own that the user made a link to is rewritten where the link points
+// (a relative link, a chain of links, a link to a file not made yet); the links stay.
+TEST(AtomicFile, ReplacesWholeFileWhereTheLinkPoints)
+{
+    TempDir dir;
+    const fs::path kept = dir.file("dotfiles/app.desktop", "old");
+    fs::create_symlink("../dotfiles/app.desktop", dir.folder("config") / "app.desktop");
+    fs::create_symlink(dir / "config/app.desktop", dir / "config/chain.desktop");
+    fs::create_symlink(dir / "dotfiles/new.desktop", dir / "config/dangling.desktop");
+
+    replaceWholeFile(dir / "config/chain.desktop", "new", 0600);
+    EXPECT_EQ(TestSupport::readBytes(kept), "new");
+    replaceWholeFile(dir / "config/dangling.desktop", "made");
+    EXPECT_EQ(TestSupport::readBytes(dir / "dotfiles/new.desktop"), "made");
+    for (const char *link : {"config/app.desktop", "config/chain.desktop", "config/dangling.desktop"})
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "dotfiles"),
+              (std::set<std::string>{"app.desktop", "new.desktop"}));
 }

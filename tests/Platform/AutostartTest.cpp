@@ -1,8 +1,17 @@
 #include "Platform/Autostart.h"
+#include "Platform/FileManagerActions.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 TEST(Autostart, RegisterWritesTheEntryWithTheLoginFlagAndUnregisterRemovesIt)
 {
@@ -32,4 +41,35 @@ TEST(Autostart, HiddenEntryCountsAsNotRegistered)
     file.write("Hidden=true\n");
     file.close();
     EXPECT_FALSE(Autostart::isRegistered());
+}
+
+// A user who keeps the autostart entry and the file-manager actions in a dotfiles folder and links
+// them into place: turning them on rewrites the files the links point to, and the links stay.
+TEST(Autostart, LinksToTheProgramsOwnFilesStayLinks)
+{
+    TestSupport::TempDir dotfiles;
+    std::vector<std::pair<fs::path, fs::path>> linked{
+        {Autostart::entryPath().toStdString(), dotfiles / "quillfern.desktop"}};
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    for (const QString &relative : FileManagerActions::relativePaths())
+        linked.emplace_back((dataHome + QLatin1Char('/') + relative).toStdString(),
+                            dotfiles / relative.toStdString());
+    for (const auto &[link, file] : linked) {
+        fs::create_directories(file.parent_path());
+        TestSupport::writeBytes(file, "the user's old copy");
+        fs::create_directories(link.parent_path());
+        fs::remove(link);
+        fs::create_symlink(file, link);
+    }
+
+    Autostart::registerEntry(QStringLiteral("/usr/bin/quillfern"));
+    FileManagerActions::installForUser(QStringLiteral("/usr/bin/quillfern"));
+    EXPECT_TRUE(Autostart::isRegistered());
+    for (const auto &[link, file] : linked) {
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+        EXPECT_EQ(fs::read_symlink(link), file);
+        EXPECT_NE(TestSupport::readBytes(file).find("/usr/bin/quillfern"), std::string::npos) << file;
+    }
+    FileManagerActions::removeForUser();
+    Autostart::unregisterEntry();
 }

@@ -1,5 +1,6 @@
 #include "Platform/FreedesktopTrash.h"
 
+#include "Core/Descriptor.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
 
@@ -7,6 +8,7 @@
 
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,24 @@ TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
     EXPECT_FALSE(fs::exists(trashed.parent_path().parent_path() / "info" / "folder.trashinfo"));
 }
 
+// A folder swapped for a link after it was opened: the move takes the entry of the folder held
+// open, never the one the link leads to.
+TEST(FreedesktopTrash, MoveActsOnTheFolderHeldOpenNotOnALinkPutInItsPlace)
+{
+    TempDir dir;
+    dir.file("shared/sub/.DS_Store", "scanned");
+    const fs::path outside = dir.file("elsewhere/.DS_Store", "not below the root");
+    const Descriptor folder(::open((dir / "shared/sub").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.valid());
+    TestSupport::swapForLink(dir / "shared/sub", outside.parent_path());
+
+    FreedesktopTrash trash;
+    const fs::path trashed = trash.moveToTrashAt(folder.get(), ".DS_Store", dir / "shared/sub/.DS_Store");
+    EXPECT_EQ(TestSupport::readBytes(trashed), "scanned");
+    EXPECT_FALSE(fs::exists(dir / "shared/sub.old/.DS_Store"));
+    EXPECT_EQ(TestSupport::readBytes(outside), "not below the root");
+}
+
 TEST(FreedesktopTrash, MissingItemFailsWithSystemText)
 {
     TempDir dir;
@@ -228,7 +248,10 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
 TEST(FreedesktopTrash, InstalledTrashReplacesTheShared)
 {
     struct Fake : Trash {
-        fs::path moveToTrash(const fs::path &item) override { return "/fake" / item.filename(); }
+        fs::path moveToTrashAt(int, const std::string &name, const fs::path &) override
+        {
+            return fs::path("/fake") / name;
+        }
         void restore(const fs::path &, const fs::path &) override {}
     } fake;
     EXPECT_NE(dynamic_cast<FreedesktopTrash *>(&Trash::shared()), nullptr);

@@ -4,6 +4,7 @@
 #include "Platform/Trash.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,14 +21,15 @@ public:
     }
     ~FakeTrash() override { Trash::install(nullptr); }
 
-    std::filesystem::path moveToTrash(const std::filesystem::path &item) override
+    std::filesystem::path moveToTrashAt(int folder, const std::string &name,
+                                        const std::filesystem::path &item) override
     {
         if (refuse)
             throw Error("refused");
         if (beforeMove)
             beforeMove(item);
-        const auto target = folder_ / (std::to_string(moved.size()) + "-" + item.filename().native());
-        if (renameNoReplace(item, target) != 0)
+        const auto target = folder_ / (std::to_string(moved.size()) + "-" + name);
+        if (renameNoReplaceAt(folder, name.c_str(), AT_FDCWD, target.c_str()) != 0)
             throw Error("move failed");
         moved.push_back(target);
         if (afterMove)

@@ -81,6 +81,10 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Puts a symbolic link to `target` in the place of `folder`, as another local user can in a folder
+// both may write; the folder itself moves aside to "<folder>.old".
+void swapForLink(const std::filesystem::path &folder, const std::filesystem::path &target);
+
 // Removes a tree even where permissions were taken away.
 void removeTree(const std::filesystem::path &path);
 
@@ -90,6 +94,20 @@ void removeTree(const std::filesystem::path &path);
 int runAsNobody(const std::function<int()> &step);
 // The same, returning a text the step produced.
 std::string runAsNobodyCapture(const std::function<std::string()> &step);
+
+// What the kernel refuses in a child run by runRefusing (through a seccomp filter).
+enum class Refusal {
+    unnamedFiles, // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
+    sync,         // every fsync fails with EIO, as on a failing disk
+};
+// Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
+// or -1 when it did not end normally.
+int runRefusing(Refusal refusal, const std::function<int()> &step);
+
+// Runs a program whose files may not grow past `limit` bytes: the write that crosses it kills the
+// program at once (SIGXFSZ, no handler, no core), as a kill -9 would in the middle of a large
+// write. Returns the signal that ended it, or 0 when it exited by itself.
+int runKilledAtFileSize(const std::string &program, const std::vector<std::string> &arguments, long limit);
 
 struct ProcessResult {
     int exitCode = -1; // -1: could not start or crashed

@@ -640,7 +640,7 @@ void create(const std::filesystem::path &at, const std::vector<ZipWriter::Source
     writingZipOutput(at, [&] {
         AtomicFile out = AtomicFile::beside(at);
         create(out, sources, password, encryptHeader);
-        out.commitReplacing();
+        out.commit();
     });
 }
 

@@ -18,7 +18,7 @@ namespace SevenZipWriter {
 // Writes into `out`, which the caller commits.
 void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources, const QString &password,
             bool encryptHeader);
-// The same through a hidden file beside `at`, renamed over it when complete.
+// The same into a new file at `at`, named only when complete and never in place of anything there.
 void create(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
             const QString &password, bool encryptHeader);
 

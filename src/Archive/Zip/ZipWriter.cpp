@@ -696,7 +696,7 @@ void create(const std::filesystem::path &at, const std::vector<Source> &sources,
     writingZipOutput(at, [&] {
         AtomicFile file = AtomicFile::beside(at);
         create(file, sources, password, encryption);
-        file.commitReplacing();
+        file.commit();
     });
 }
 

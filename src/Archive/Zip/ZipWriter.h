@@ -22,8 +22,8 @@ enum class Encryption { none, traditional, aes256 };
 // whatever is asked.
 void create(AtomicFile &file, const std::vector<Source> &sources, const std::string &password,
             Encryption encryption);
-// The same through a hidden file in the destination's folder, renamed over the path only when
-// complete.
+// The same into a new file at `at`, which gets its name only when complete and never in place of
+// anything there (EEXIST).
 void create(const std::filesystem::path &at, const std::vector<Source> &sources, const std::string &password,
             Encryption encryption);
 

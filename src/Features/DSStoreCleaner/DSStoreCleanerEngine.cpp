@@ -1,5 +1,6 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
+#include "Core/ItemFolders.h"
 #include "Core/LongPath.h"
 #include "Core/Notify.h"
 #include "Platform/Trash.h"
@@ -117,12 +118,19 @@ void DSStoreCleanerEngine::trashAll()
     bool anyChanged = false;
     // What this pass has moved: an item found gone below one of these went with it.
     std::vector<std::string> moved;
+    // Each item is moved relative to its folder as reached from its root, never through a link
+    // put in the place of a folder since the scan.
+    ItemFolders folders(scannedRoots_);
     for (std::size_t index = 0; index < items_.size(); ++index) {
         Item &item = items_[index];
         if (item.status.kind != Item::Status::Kind::pending)
             continue;
         try {
-            item.trashedTo = Trash::shared().moveToTrash(item.url);
+            const int folder = folders.folderOf(item.url);
+            if (folder < 0)
+                throw Trash::moveFailed(item.url, errno);
+            item.trashedTo = Trash::shared().moveToTrashAt(folder, item.url.filename().native(), item.url);
+            folders.changed();
             item.status = Item::Status{Item::Status::Kind::trashed, {}};
             moved.push_back(item.url.native());
         } catch (const Trash::Error &error) {

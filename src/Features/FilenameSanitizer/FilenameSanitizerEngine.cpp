@@ -1,6 +1,7 @@
 #include "Features/FilenameSanitizer/FilenameSanitizerEngine.h"
 
 #include "Core/FreeName.h"
+#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/RenameNoReplace.h"
@@ -225,17 +226,25 @@ void FilenameSanitizerEngine::applyAll()
 {
     // One search for the whole pass: a folder of many repaired names is listed once.
     FreeNames freeNames;
-    const auto rename = [&freeNames](const Item &item) {
+    // Each rename acts in the item's folder as reached from its root.
+    ItemFolders folders(scannedRoots_);
+    const auto rename = [&](const Item &item) {
         const fs::path wanted = item.url.parent_path() / item.newName;
+        const int folder = folders.folderOf(item.url);
+        if (folder < 0)
+            return ScanSupport::Renamed{errno, {}};
+        const std::string name = item.url.filename().native();
         // A name can be taken between the search and the rename: look again, never replace.
         ScanSupport::Renamed result{EEXIST, {}};
         for (int attempt = 0; attempt < 3 && result.error == EEXIST; ++attempt) {
-            const std::optional<fs::path> target = freeNames.find(wanted);
+            const std::optional<fs::path> target = freeNames.find(folder, wanted);
             if (!target)
                 break;
-            result = {renameNoReplace(item.url, *target), target->native()};
-            if (result.error == 0)
+            result = {renameNoReplaceAt(folder, name.c_str(), target->filename().c_str()), target->native()};
+            if (result.error == 0) {
                 freeNames.renamed(item.url, *target);
+                folders.changed();
+            }
         }
         return result;
     };

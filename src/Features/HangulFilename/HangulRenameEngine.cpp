@@ -1,6 +1,7 @@
 #include "Features/HangulFilename/HangulRenameEngine.h"
 
 #include "Core/FreeName.h"
+#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/RenameNoReplace.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -127,54 +129,63 @@ void HangulRenameEngine::examine(const std::string &path, std::string_view name,
 
 namespace {
 
-// Renames inside one folder, holding it open (by a path of any length) while neighbouring items
-// are renamed.
+// Renames inside the folder of an item, reached from its root, while neighbouring items are
+// renamed.
 class FolderRenamer {
 public:
-    int rename(std::string_view parent, const std::string &from, const std::string &to)
+    explicit FolderRenamer(const std::vector<fs::path> &roots) : folders_(roots) {}
+
+    // Opens the folder that holds `item`: 0, or the errno value.
+    int open(std::string_view item)
     {
-        if (!folder_.isOpen() || path_ != parent) {
-            path_ = parent;
-            folder_ = Folder::open(fs::path(path_), false);
-        }
-        if (!folder_.isOpen())
-            return folder_.error();
-        return renameNoReplaceAt(folder_.descriptor(), from.c_str(), to.c_str());
+        folder_ = folders_.folderOf(item);
+        return folder_ < 0 ? errno : 0;
+    }
+
+    int rename(const std::string &from, const std::string &to)
+    {
+        const int error = renameNoReplaceAt(folder_, from.c_str(), to.c_str());
+        if (error == 0)
+            folders_.changed();
+        return error;
     }
 
     // True when both names lead to one entry: the file system treats the two spellings alike.
     bool sameEntry(const std::string &a, const std::string &b) const
     {
         struct stat first, second;
-        return folder_.lstat(a.c_str(), first) == 0 && folder_.lstat(b.c_str(), second) == 0 &&
+        return ::fstatat(folder_, a.c_str(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+               ::fstatat(folder_, b.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
                first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
 
 private:
-    std::string path_;
-    Folder folder_;
+    ItemFolders folders_;
+    int folder_ = -1;
 };
 
 } // namespace
 
 void HangulRenameEngine::applyAll()
 {
-    FolderRenamer renamer;
+    FolderRenamer renamer(scannedRoots_);
     const auto rename = [&renamer](const Item &item) {
         const std::string_view name = ScanSupport::lastComponent(item.url);
         const std::string_view parent = std::string_view(item.url).substr(0, item.url.size() - name.size());
         const std::string oldName(name);
 
-        int error = renamer.rename(parent, oldName, item.newName);
+        int error = renamer.open(item.url);
+        if (error == 0)
+            error = renamer.rename(oldName, item.newName);
         if (error == EEXIST && renamer.sameEntry(oldName, item.newName)) {
             // A file system that takes both spellings for one name: go through a temporary name.
             const std::string temp =
                 ".brindlow-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-            error = renamer.rename(parent, oldName, temp);
+            error = renamer.rename(oldName, temp);
             if (error == 0) {
-                error = renamer.rename(parent, temp, item.newName);
+                error = renamer.rename(temp, item.newName);
                 if (error != 0)
-                    renamer.rename(parent, temp, oldName);
+                    renamer.rename(temp, oldName);
             }
         }
         // EEXIST otherwise: another entry has the target name (Linux keeps both forms apart);

@@ -6,6 +6,7 @@
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
+#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/PathExtension.h"
@@ -17,7 +18,9 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -279,14 +282,19 @@ void HeicConvertEngine::convertAll()
         }
     }
     // Photos are decoded and encoded ahead on worker threads; each JPEG is written, named and its
-    // status set here, in the order of the list, as in a plain loop.
+    // status set here, in the order of the list, as in a plain loop. It is written in the photo's
+    // folder as reached from its root, never through a link put in a folder's place since the scan.
+    ItemFolders folders(scannedRoots_);
     WorkerPool::inOrder(
         photos.size(), convertWorkers(),
         [&](std::size_t n, unsigned) { return jpegFromPhoto(photos[n], found[n] != 0); },
         [&](std::size_t n, Jpeg jpeg) {
             Item &item = items_[pending[n]];
             try {
-                const auto written = writeJpeg(photos[n], std::move(jpeg));
+                const int folder = folders.folderOf(photos[n]);
+                if (folder < 0)
+                    throw FileError::folderFailed(errno);
+                const auto written = writeJpeg(folder, photos[n], std::move(jpeg));
                 item.written = written;
                 item.status = Status::done(FilePath::display(written.filename()));
             } catch (const FileError &error) {
@@ -324,7 +332,7 @@ HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, 
     }
 }
 
-fs::path HeicConvertEngine::writeJpeg(const fs::path &photo, Jpeg jpeg)
+fs::path HeicConvertEngine::writeJpeg(int folder, const fs::path &photo, Jpeg jpeg)
 {
     if (const auto *error = std::get_if<FileError>(&jpeg))
         throw *error;
@@ -332,14 +340,21 @@ fs::path HeicConvertEngine::writeJpeg(const fs::path &photo, Jpeg jpeg)
     if (const auto dot = stem.rfind('.'); dot != std::string::npos)
         stem.erase(dot);
     const fs::path wanted = photo.parent_path() / (Text::toNfc(stem) + ".jpg");
-    AtomicFile out = AtomicFile::beside(wanted);
+    AtomicFile out = AtomicFile::beside(folder, wanted);
+    // The copy is as private as the photo.
+    if (struct stat st{}; ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0)
+        out.copyPermissions(st.st_mode);
     out.write(std::get<std::vector<std::uint8_t>>(jpeg));
-    return out.commitFree(wanted);
+    return out.commitFree();
 }
 
 fs::path HeicConvertEngine::convert(const fs::path &photo)
 {
-    return writeJpeg(photo, jpegFromPhoto(photo, true));
+    ItemFolders folders;
+    const int folder = folders.folderOf(photo);
+    if (folder < 0)
+        throw FileError::folderFailed(errno);
+    return writeJpeg(folder, photo, jpegFromPhoto(photo, true));
 }
 
 std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)

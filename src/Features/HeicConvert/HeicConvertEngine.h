@@ -76,9 +76,9 @@ private:
     // Reads and converts; safe on any thread. A photo `found` by the scan that is gone since
     // fails with the system's reason.
     static Jpeg jpegFromPhoto(const std::filesystem::path &photo, bool found);
-    // Writes the JPEG beside the photo under the first free name and returns it; throws the
-    // conversion's FileError or the write's.
-    static std::filesystem::path writeJpeg(const std::filesystem::path &photo, Jpeg jpeg);
+    // Writes the JPEG beside the photo, in `folder` (the one that holds it), under the first free
+    // name and returns it; throws the conversion's FileError or the write's.
+    static std::filesystem::path writeJpeg(int folder, const std::filesystem::path &photo, Jpeg jpeg);
     static unsigned convertWorkers();
 
     std::int64_t count(Status::Kind kind) const;

@@ -4,6 +4,7 @@
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
+#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/Notify.h"
@@ -318,6 +319,7 @@ void TextEncodingEngine::convertAll()
     // Rows that reach one file (a link and the file it points to) share its one conversion: a
     // second would find the file changed by the first.
     std::map<fs::path, Status> outcomes;
+    ItemFolders folders(scannedRoots_);
     const auto count = items_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (items_[i].status.kind != Status::Kind::pending)
@@ -332,7 +334,7 @@ void TextEncodingEngine::convertAll()
             try {
                 if (!file)
                     throw ioError("파일을 읽을 수 없습니다");
-                convert(copy, *file);
+                convert(copy, *file, folders);
                 status = Status::done();
             } catch (const FileError &error) {
                 status = Status::failed(error.description());
@@ -349,9 +351,13 @@ void TextEncodingEngine::convertAll()
 // written does the original go to the Trash, and the new file then takes its name without
 // replacing anything that appeared meanwhile. Any failure after the Trash step puts the original
 // back. A link is never replaced by a file: `file` is the file it points to, converted in its
-// place, so the link keeps pointing to it.
-void TextEncodingEngine::convert(const Item &item, const fs::path &file)
+// place, so the link keeps pointing to it. Both steps act in the file's folder as reached from its
+// root, never through a link put in a folder's place since the scan.
+void TextEncodingEngine::convert(const Item &item, const fs::path &file, ItemFolders &folders)
 {
+    const int folder = folders.folderOf(file);
+    if (folder < 0)
+        throw FileError::folderFailed(errno);
     FileReader reader(file);
     if (!reader.isOpen())
         throw ioError("파일을 읽을 수 없습니다");
@@ -370,7 +376,7 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file)
     // fails for that before anything is written.
     const auto flush = [&] {
         if (!converted) {
-            converted.emplace(AtomicFile::beside(file));
+            converted.emplace(AtomicFile::beside(folder, file));
             converted->setPermissions(reader.permissions());
         }
         converted->write(out);
@@ -397,7 +403,7 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file)
 
     std::optional<fs::path> trashed;
     try {
-        trashed = Trash::shared().moveToTrash(file);
+        trashed = Trash::shared().moveToTrashAt(folder, file.filename().native(), file);
     } catch (const std::exception &) {
         if (pathIsTaken(file))
             throw ioError("원본을 휴지통으로 옮기지 못했습니다");
@@ -419,7 +425,7 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file)
     }
 
     try {
-        converted->commit(file);
+        converted->commit();
     } catch (const FileError &) {
         putBack();
         throw FileError::writeFailed(file);

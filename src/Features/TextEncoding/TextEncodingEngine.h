@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class ItemFolders;
+
 // Finds text files, detects their encoding and line endings, and rewrites the ones that do not
 // match the chosen target as UTF-8 (no byte-order mark) or CP949. The original goes to the Trash.
 // Main thread only.
@@ -107,7 +109,7 @@ private:
     bool addFile(const std::filesystem::path &path, bool requireTextExtension);
     bool needsConversion(const Item &item) const;
     void reevaluate();
-    void convert(const Item &item, const std::filesystem::path &file);
+    void convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders);
     void clearItems() override { items_.clear(); }
 
     TargetEncoding target_ = TargetEncoding::utf8;

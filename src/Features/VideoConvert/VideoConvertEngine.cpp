@@ -4,6 +4,7 @@
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
+#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
@@ -152,7 +153,8 @@ void VideoConvertEngine::convertNext()
         item->status = Status::converting();
         emit itemsChanged();
         conversionInFlight_ = id;
-        emit exportRequested(id, bytes(item->url));
+        const std::string_view root = ScanSupport::rootOf(scannedRoots_, item->url.native());
+        emit exportRequested(id, bytes(item->url), QByteArray(root.data(), qsizetype(root.size())));
         return;
     }
     setWorking(false);
@@ -183,12 +185,12 @@ void VideoWorker::analyze(QUuid id, const QByteArray &path)
     }
 }
 
-void VideoWorker::exportVideo(QUuid id, const QByteArray &source)
+void VideoWorker::exportVideo(QUuid id, const QByteArray &source, const QByteArray &root)
 {
     if (*stop_)
         return;
     try {
-        const auto written = convert(pathOf(source), *stop_);
+        const auto written = convert(pathOf(source), *stop_, pathOf(root));
         emit exported(id, true, FilePath::display(written.filename()), bytes(written));
     } catch (const FileError &error) {
         emit exported(id, false, error.description(), {});
@@ -197,7 +199,7 @@ void VideoWorker::exportVideo(QUuid id, const QByteArray &source)
     }
 }
 
-fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &stop)
+fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &stop, const fs::path &root)
 {
     std::string base = source.filename().native();
     const auto extension = lowerExtension(source);
@@ -207,7 +209,15 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
     if (extension == "mp4")
         base += " (H.264)";
     const fs::path wanted = source.parent_path() / (base + ".mp4");
-    AtomicFile out = AtomicFile::beside(wanted);
+    // Never through a link put in the place of a folder since the scan.
+    ItemFolders folders(root.empty() ? std::vector<fs::path>() : std::vector<fs::path>{root});
+    const int folder = folders.folderOf(source);
+    if (folder < 0)
+        throw FileError::folderFailed(errno);
+    AtomicFile out = AtomicFile::beside(folder, wanted);
+    // The copy is as private as the original.
+    if (struct stat st{}; ::fstatat(folder, source.filename().c_str(), &st, 0) == 0)
+        out.copyPermissions(st.st_mode);
     VideoTranscoder::transcode(source, out, stop);
-    return out.commitFree(wanted);
+    return out.commitFree();
 }

@@ -75,7 +75,7 @@ signals:
     void conversionFinished(); // the run of convertAll() ended
 
     void analyzeRequested(QUuid id, QByteArray path);
-    void exportRequested(QUuid id, QByteArray source);
+    void exportRequested(QUuid id, QByteArray source, QByteArray root);
 
 private slots:
     void analyzed(QUuid id, bool ok, const QString &code, const QString &name);
@@ -111,13 +111,16 @@ class VideoWorker : public QObject {
 public:
     explicit VideoWorker(std::shared_ptr<std::atomic<bool>> stop) : stop_(std::move(stop)) {}
 
-    // Exports the source into a hidden file beside it, which takes a free name there once the
-    // export is complete; returns the path written. Throws FileError; nothing is left on failure.
-    static std::filesystem::path convert(const std::filesystem::path &source, const std::atomic<bool> &stop);
+    // Exports the source into a new file beside it, which takes a free name there once the export
+    // is complete; returns the path written. The file is made in the source's folder as reached
+    // from `root`, the dropped root the source was found at or below (by its path without one).
+    // Throws FileError; nothing is left on failure.
+    static std::filesystem::path convert(const std::filesystem::path &source, const std::atomic<bool> &stop,
+                                         const std::filesystem::path &root = {});
 
 public slots:
     void analyze(QUuid id, const QByteArray &path);
-    void exportVideo(QUuid id, const QByteArray &source);
+    void exportVideo(QUuid id, const QByteArray &source, const QByteArray &root);
 
 signals:
     void analyzed(QUuid id, bool ok, QString code, QString name);

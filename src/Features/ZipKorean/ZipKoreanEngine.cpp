@@ -546,9 +546,9 @@ void ZipKoreanEngine::createZip()
     for (;;) {
         try {
             if (isOwnArchive(target))
-                out->commitReplacing(target);
+                out->commitReplacing(target.filename().native());
             else
-                out->commit(target);
+                out->commit(target.filename().native());
             break;
         } catch (const FileError &error) {
             if (error.error() != EEXIST)

@@ -367,11 +367,13 @@ TEST(SevenZipWriter, LargeFilesStreamAndAreStoredWhenDeflateDoesNotShrinkThem)
     EXPECT_EQ(SevenZipTest::tree(back), SevenZipTest::tree(dir / "src"));
 }
 
-TEST(SevenZipWriter, ReplacesAnExistingArchiveWhole)
+TEST(SevenZipWriter, NeverReplacesAnExistingFile)
 {
     TempDir dir;
     const fs::path out = dir.file("x.7z", std::string(100000, 'z'));
-    SevenZipWriter::create(out, {}, password, false);
-    EXPECT_EQ(fs::file_size(out), 44u);
+    EXPECT_THROW(SevenZipWriter::create(out, {}, password, false), ZipError);
+    EXPECT_EQ(fs::file_size(out), 100000u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    SevenZipWriter::create(dir / "new.7z", {}, password, false);
+    EXPECT_EQ(fs::file_size(dir / "new.7z"), 44u);
 }

@@ -2,6 +2,7 @@
 
 #include "Core/FilePath.h"
 #include "Platform/FreedesktopTrash.h"
+#include "support/FakeTrash.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ void PrintTo(const Found &f, std::ostream *os)
 // A Trash that refuses every item, running a step first.
 struct RefusingTrash : Trash {
     std::function<void(const fs::path &)> before;
-    fs::path moveToTrash(const fs::path &item) override
+    fs::path moveToTrashAt(int, const std::string &, const fs::path &item) override
     {
         if (before)
             before(item);
@@ -255,4 +256,61 @@ TEST(DSStoreCleaner, UnreadableFoldersAreCountedAsUnprivilegedUser)
         return out;
     });
     EXPECT_EQ(result, "2 __MACOSX=3");
+}
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the move:
+// the item fails with the system's reason, and neither the file the link leads to nor the one in
+// the folder moved aside is touched.
+TEST(DSStoreCleaner, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    dir.file("shared/sub/.DS_Store", "scanned");
+    const fs::path outside = dir.file("elsewhere/.DS_Store", "not below the root");
+    Engine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(root / "sub", outside.parent_path());
+    const fs::path trashed = FreedesktopTrash::homeTrash() / "files";
+    const auto trashedBefore =
+        fs::exists(trashed) ? TestSupport::entriesBelow(trashed) : std::set<std::string>();
+
+    engine.trashAll();
+    EXPECT_EQ(engine.items()[0].status,
+              Engine::Item::Status::failed(
+                  QString::fromUtf8("'.DS_Store' 항목을 휴지통으로 옮기지 못했습니다. (Not a directory)")));
+    EXPECT_EQ(TestSupport::readBytes(outside), "not below the root");
+    EXPECT_EQ(TestSupport::readBytes(root / "sub.old/.DS_Store"), "scanned");
+    EXPECT_EQ(fs::exists(trashed) ? TestSupport::entriesBelow(trashed) : std::set<std::string>(),
+              trashedBefore);
+}
+
+// The folder swapped for a link at the very moment of the first move, after the pass reached it:
+// both moves act on the folder the scan found (moved aside, still below the root), the second one
+// too, and nothing the link leads to is touched.
+TEST(DSStoreCleaner, FolderSwappedDuringThePassKeepsActingOnTheScannedFolder)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    dir.file("shared/sub/.DS_Store", "scanned");
+    dir.file("shared/sub/deeper/.DS_Store", "scanned deeper");
+    dir.file("elsewhere/.DS_Store", "not below the root");
+    dir.file("elsewhere/deeper/.DS_Store", "not below the root either");
+    Engine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.pendingCount(), 2);
+    trash.beforeMove = [&](const fs::path &) {
+        if (!fs::is_symlink(root / "sub"))
+            TestSupport::swapForLink(root / "sub", dir / "elsewhere");
+    };
+
+    engine.trashAll();
+    EXPECT_EQ(engine.trashedCount(), 2);
+    ASSERT_EQ(trash.moved.size(), 2u);
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[0]), "scanned");
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[1]), "scanned deeper");
+    EXPECT_EQ(TestSupport::entriesBelow(root / "sub.old"), (std::set<std::string>{"deeper"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"),
+              (std::set<std::string>{".DS_Store", "deeper", "deeper/.DS_Store"}));
 }

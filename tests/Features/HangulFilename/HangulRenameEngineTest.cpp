@@ -296,3 +296,21 @@ TEST(HangulRenameEngine, WindowsPreview)
     for (const auto &[name, preview] : cases)
         EXPECT_EQ(windowsPreview(name), preview) << name.toStdString();
 }
+
+// A scanned folder swapped for a link between the scan and the rename: the rename fails with the
+// system's reason and renames nothing the link leads to.
+TEST(HangulRenameEngine, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    dir.file("shared/sub/" + hangulNfd, "scanned");
+    dir.file("elsewhere/" + hangulNfd, "not below the root");
+    HangulRenameEngine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+
+    engine.applyAll();
+    EXPECT_EQ(engine.items()[0].status.message.toStdString(), "Not a directory");
+    EXPECT_EQ(entriesBelow(dir / "elsewhere"), (std::set<std::string>{hangulNfd}));
+    EXPECT_EQ(entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{hangulNfd}));
+}

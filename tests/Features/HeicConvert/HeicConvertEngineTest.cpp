@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using Engine = HeicConvertEngine;
@@ -253,4 +255,68 @@ TEST(HeicConvert, ReadOnlyFolderFailsWithoutPartialFile)
     EXPECT_EQ(message, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "a.jpg").native() + ")");
     EXPECT_FALSE(fs::exists(folder / "a.jpg"));
     ::chmod(folder.c_str(), 0755);
+}
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the
+// conversion: the photo fails with the system's reason and no JPEG is written on either side.
+TEST(HeicConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    const auto photo = makeHeic(dir.folder("shared/sub") / "a.heic", makeJpeg(dir / "src.jpg", 16, 16));
+    fs::copy_file(photo, dir.folder("elsewhere") / "a.heic");
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+
+    engine.convertAll();
+    EXPECT_EQ(engine.items()[0].status.text, "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"a.heic"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"a.heic"}));
+}
+
+// The folder swapped for a link once the first of its photos is written: the pass keeps the
+// folder it reached open, so the second JPEG lands beside its photo too, and nothing is written
+// where the link leads.
+TEST(HeicConvert, FolderSwappedDuringThePassKeepsActingOnTheScannedFolder)
+{
+    TempDir dir;
+    const auto src = makeJpeg(dir / "src.jpg", 16, 16);
+    makeHeic(dir.folder("shared/sub") / "a.heic", src);
+    makeHeic(dir / "shared/sub/b.heic", src);
+    makeHeic(dir.folder("elsewhere") / "b.heic", src);
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_EQ(engine.pendingCount(), 2);
+    QObject::connect(&engine, &Engine::itemsChanged, [&] {
+        if (!fs::is_symlink(dir / "shared/sub"))
+            TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+    });
+
+    engine.convertAll();
+    EXPECT_EQ(engine.doneCount(), 2);
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"),
+              (std::set<std::string>{"a.heic", "a.jpg", "b.heic", "b.jpg"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"b.heic"}));
+}
+
+// A copy is no more readable than its photo: it takes the photo's permission bits within the umask.
+TEST(HeicConvert, CopyTakesThePhotosPermissionBits)
+{
+    TempDir dir;
+    const auto src = makeJpeg(dir / "src.jpg", 16, 16);
+    const auto folder = dir.folder("in");
+    ::chmod(makeHeic(folder / "private.heic", src).c_str(), 0600);
+    ::chmod(makeHeic(folder / "shared.heic", src).c_str(), 0666);
+    const mode_t previous = ::umask(022);
+    Engine engine;
+    engine.addURLs({folder});
+    engine.convertAll();
+    ::umask(previous);
+    ASSERT_EQ(engine.doneCount(), 2);
+    for (const auto &[name, mode] : {std::pair{"private.jpg", 0600u}, std::pair{"shared.jpg", 0644u}}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((folder / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, mode) << name;
+    }
 }

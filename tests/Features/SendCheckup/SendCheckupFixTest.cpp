@@ -8,6 +8,7 @@
 #include "Features/ZipKorean/SourceCollection.h"
 #include "Features/ZipKorean/ZipKoreanEngine.h"
 #include "Platform/FreedesktopTrash.h"
+#include "support/FakeTrash.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -402,6 +403,66 @@ TEST(SendCheckupDeep, TreeDeeperThanPathMaxIsFixedAndUndoneByteForByte)
     EXPECT_EQ(TestSupport::entriesBelow(base), before);
     for (const auto &[path, bytes] : files)
         EXPECT_EQ(TestSupport::readBytes(path), bytes) << path.filename();
+}
+
+// A scanned folder swapped for a link to a folder outside the root between the diagnosis and the
+// fix: its junk and its photo fail with the system's reason, and the fix pass changes nothing the
+// link leads to. The folder moved aside is still below the root: the fresh scans of the renaming
+// steps find it there, but the junk and the photo found in it by the diagnosis are left alone.
+TEST(SendCheckupSwap, FolderSwappedForALinkSinceTheDiagnosisIsNotFollowed)
+{
+    TempDir dir;
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    const fs::path outside = dir.folder("elsewhere");
+    for (const fs::path &folder : {dir.folder("shared/sub"), outside}) {
+        TestSupport::writeBytes(folder / ".DS_Store", "junk");
+        TestSupport::writeBytes(folder / (nfdHan + ".txt"), "decomposed");
+        TestSupport::writeBytes(folder / "a:b.txt", "colon");
+        if (!makeHeicOrSkip(folder / "photo.heic"))
+            GTEST_SKIP() << "heif-enc missing";
+    }
+    const Manifest outsideBefore = manifestOf(outside);
+    const auto infosBefore = trashInfos();
+    SendCheckupEngine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.junk.pendingCount(), 1);
+    ASSERT_EQ(engine.heic.pendingCount(), 1);
+    TestSupport::swapForLink(root / "sub", outside);
+
+    engine.fixAll();
+    EXPECT_EQ(engine.junk.items()[0].status.message.toStdString(),
+              "'.DS_Store' 항목을 휴지통으로 옮기지 못했습니다. (Not a directory)");
+    EXPECT_EQ(engine.heic.items()[0].status.text.toStdString(),
+              "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+    EXPECT_EQ(manifestOf(outside), outsideBefore);
+    EXPECT_EQ(TestSupport::readBytes(root / "sub.old/.DS_Store"), "junk");
+    EXPECT_FALSE(fs::exists(root / "sub.old/photo.jpg"));
+    EXPECT_EQ(trashInfos(), infosBefore);
+}
+
+// The folder swapped for a link at the moment the junk step moves its junk, after the step reached
+// it: the junk moved is the one the diagnosis found, and nothing the link leads to is changed.
+TEST(SendCheckupSwap, FolderSwappedDuringTheFixKeepsActingOnTheDiagnosedFolder)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    const fs::path outside = dir.folder("elsewhere");
+    TestSupport::writeBytes(dir.folder("shared/sub") / ".DS_Store", "junk");
+    TestSupport::writeBytes(outside / ".DS_Store", "not below the root");
+    TestSupport::writeBytes(outside / (nfdHan + ".txt"), "decomposed");
+    const Manifest outsideBefore = manifestOf(outside);
+    SendCheckupEngine engine;
+    engine.addURLs({root});
+    ASSERT_EQ(engine.junk.pendingCount(), 1);
+    trash.beforeMove = [&](const fs::path &) { TestSupport::swapForLink(root / "sub", outside); };
+
+    engine.fixAll();
+    EXPECT_EQ(engine.junk.trashedCount(), 1);
+    ASSERT_EQ(trash.moved.size(), 1u);
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[0]), "junk");
+    EXPECT_EQ(TestSupport::entriesBelow(root / "sub.old"), std::set<std::string>());
+    EXPECT_EQ(manifestOf(outside), outsideBefore);
 }
 
 // The junk step fills a Trash that lies inside the dropped folder (a volume's top folder has its

@@ -370,23 +370,25 @@ TEST(TextEncodingConvert, OriginalGoesToTheUsersTrash)
     EXPECT_EQ(readBytes(trashed), "\xC7\xD1\n");
 }
 
-// When the new file cannot take the original's place, the original comes back from the Trash.
+// When the new file cannot take the original's place (here its data cannot reach the disk), the
+// original comes back from the Trash.
 TEST(TextEncodingConvert, FailedFinalStepPutsTheOriginalBack)
 {
     TempDir dir;
-    FakeTrash trash(dir / "trash");
-    trash.afterMove = [](const fs::path &item) {
-        for (const auto &entry : fs::directory_iterator(item.parent_path()))
-            fs::remove(entry.path());
-    };
     const auto file = dir.file("w/x.txt", "\xC7\xD1");
-    Engine engine;
-    engine.addURLs({file});
-    engine.convertAll();
-    ASSERT_EQ(engine.failedCount(), 1);
-    EXPECT_EQ(engine.items()[0].status.message.toStdString(),
-              "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")");
-    EXPECT_EQ(trash.restored, 1);
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
+        FakeTrash trash(dir / "trash");
+        Engine engine;
+        engine.addURLs({file});
+        engine.convertAll();
+        if (engine.failedCount() != 1)
+            return 1;
+        if (engine.items()[0].status.message.toStdString() !=
+            "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")")
+            return 2;
+        return trash.restored == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0) << "1: not failed, 2: another message, 3: not put back";
     EXPECT_EQ(readBytes(file), "\xC7\xD1");
 }
 
@@ -565,6 +567,46 @@ TEST(TextEncodingConvert, FileDeeperThanPathMaxIsConverted)
     engine.convertAll();
     ASSERT_EQ(engine.doneCount(), 1) << engine.items()[0].status.message.toStdString();
     EXPECT_EQ(readBytes(file), "한\n");
+}
+
+// A scanned folder swapped for a link to a folder outside the root. Between the scan and the
+// conversion: the file fails with the system's reason; neither the file the link leads to nor the
+// one in the folder moved aside is converted or sent to the Trash. At the moment the original goes
+// to the Trash, after the conversion reached the folder: the original moved and the converted text
+// named are both in the folder the scan found. The file the link leads to is left as it was.
+TEST(TextEncodingConvert, FolderSwappedForALinkIsNotFollowed)
+{
+    for (const bool atTheMove : {false, true}) {
+        SCOPED_TRACE(atTheMove ? "at the move to the Trash" : "since the scan");
+        TempDir dir;
+        FakeTrash trash(dir / "trash");
+        dir.file("shared/sub/memo.txt", "\xC7\xD1");
+        dir.file("elsewhere/memo.txt", "\xC7\xD1");
+        Engine engine;
+        engine.addURLs({dir / "shared"});
+        ASSERT_EQ(engine.pendingCount(), 1);
+        const auto swap = [&] { TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere"); };
+        if (atTheMove)
+            trash.beforeMove = [&](const fs::path &) { swap(); };
+        else
+            swap();
+
+        engine.convertAll();
+        EXPECT_EQ(readBytes(dir / "elsewhere/memo.txt"), "\xC7\xD1");
+        EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"memo.txt"}));
+        if (!atTheMove) {
+            EXPECT_EQ(engine.items()[0].status.message,
+                      "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+            EXPECT_TRUE(trash.moved.empty());
+            EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "\xC7\xD1");
+            continue;
+        }
+        EXPECT_EQ(engine.items()[0].status.kind, Kind::done)
+            << engine.items()[0].status.message.toStdString();
+        ASSERT_EQ(trash.moved.size(), 1u);
+        EXPECT_EQ(readBytes(trash.moved[0]), "\xC7\xD1");
+        EXPECT_EQ(readBytes(dir / "shared/sub.old/memo.txt"), "한");
+    }
 }
 
 // A link that deep is looked at relative to its folder: the file it points to is converted once,

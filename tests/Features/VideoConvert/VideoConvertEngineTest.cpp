@@ -396,3 +396,38 @@ TEST(VideoConvert, LateResultsAreDroppedAfterRescanOrClear)
     EXPECT_TRUE(fs::exists(folder / "a.mp4"));
     EXPECT_TRUE(TestSupport::noPartialFiles(dir.path()));
 }
+
+// A scanned folder swapped for a link to a folder outside the root between the scan and the
+// export: the video fails with the system's reason and nothing is written on either side.
+TEST(VideoConvert, FolderSwappedForALinkSinceTheScanIsNotFollowed)
+{
+    TempDir dir;
+    const auto source = makeClip(dir.folder("shared/sub") / "clip.mov", "64x48", hevc, {});
+    fs::copy_file(source, dir.folder("elsewhere") / "clip.mov");
+    Engine engine;
+    engine.addURLs({dir / "shared"});
+    ASSERT_TRUE(waitUntil([&] { return analysed(engine); }));
+    ASSERT_EQ(engine.pendingCount(), 1);
+    TestSupport::swapForLink(dir / "shared/sub", dir / "elsewhere");
+
+    convertAndWait(engine);
+    EXPECT_EQ(engine.items()[0].status.text, "파일 처리 중 오류가 발생했습니다. (Not a directory)");
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "elsewhere"), (std::set<std::string>{"clip.mov"}));
+    EXPECT_EQ(TestSupport::entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{"clip.mov"}));
+}
+
+// A copy is no more readable than its original: it takes the original's bits within the umask.
+TEST(VideoConvert, CopyTakesTheOriginalsPermissionBits)
+{
+    TempDir dir;
+    const auto source = makeClip(dir / "clip.mov", "64x48", hevc, {});
+    ::chmod(source.c_str(), 0640);
+    const mode_t previous = ::umask(077);
+    std::atomic<bool> stop{false};
+    const auto written = VideoWorker::convert(source, stop);
+    ::umask(previous);
+    struct stat st {};
+    ASSERT_EQ(::stat(written.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(stream(probe(written), "video")["codec_name"].toString(), "h264");
+}
