@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include "Core/DescriptorLimit.h"
+
 #include <QCoreApplication>
 
 #include <clocale>
@@ -27,6 +29,7 @@ int main(int argc, char **argv)
 {
     if (std::setlocale(LC_ALL, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_ALL, "C.UTF-8");
+    raiseDescriptorLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillfern"));

@@ -427,4 +427,24 @@ WorkerThreads::~WorkerThreads()
         ::unsetenv("QUILLFERN_THREADS");
 }
 
+DescriptorLimit::DescriptorLimit(unsigned long soft)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        throw std::runtime_error("getrlimit");
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = std::min<rlim_t>(soft, limit.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        throw std::runtime_error("setrlimit");
+}
+
+DescriptorLimit::~DescriptorLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(previous_);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace TestSupport

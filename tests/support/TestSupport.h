@@ -81,6 +81,19 @@ private:
     std::optional<std::string> previous_;
 };
 
+// The soft limit of open descriptors lowered to `soft` for the object's life (as `ulimit -Sn`
+// would); the earlier limit comes back afterwards.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(unsigned long soft);
+    ~DescriptorLimit();
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+private:
+    unsigned long long previous_ = 0;
+};
+
 // Removes a tree even where permissions were taken away.
 void removeTree(const std::filesystem::path &path);
 
