@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int formatBaseMask = 0xFF0000;
-constexpr int formatRaw = 0x90000;
-
 using Parts = std::vector<std::string>;
 
 std::string withSlashes(std::string name)
