@@ -84,6 +84,17 @@ std::vector<std::string> nameParts(std::string_view entryName)
     return parts;
 }
 
+std::string joinedParts(std::span<const std::string> parts)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            joined += '/';
+        joined += parts[i];
+    }
+    return joined;
+}
+
 std::optional<std::string_view> belowPrefix(std::string_view entryName,
                                             const std::optional<std::string> &prefix)
 {

@@ -1,5 +1,6 @@
 #include "Archive/ExtractionFolder.h"
 
+#include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
@@ -13,18 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The path of parts[0, count) in the archive, "/"-separated.
-std::string archivePath(std::span<const std::string> parts, std::size_t count)
-{
-    std::string path;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            path += '/';
-        path += parts[i];
-    }
-    return path;
-}
 
 // Free names tried for a folder before giving up, should each be taken meanwhile.
 constexpr int folderTries = 16;
@@ -107,7 +96,7 @@ Descriptor ExtractionFolder::enter(int parent, std::span<const std::string> part
         }
         Descriptor made(::openat(parent, chosen.c_str(), flags));
         if (made.valid())
-            moved_.emplace(archivePath(parts, index + 1), chosen);
+            moved_.emplace(joinedParts(parts.first(index + 1)), chosen);
         return made;
     }
     errno = EEXIST;
@@ -118,7 +107,7 @@ const std::string &ExtractionFolder::nameOf(std::span<const std::string> parts, 
 {
     if (moved_.empty())
         return parts[index];
-    const auto moved = moved_.find(archivePath(parts, index + 1));
+    const auto moved = moved_.find(joinedParts(parts.first(index + 1)));
     return moved == moved_.end() ? parts[index] : moved->second;
 }
 

@@ -11,14 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int openDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
 bool isFolder(int fd, const fs::path &path)
 {
     struct stat opened {};
@@ -34,7 +26,7 @@ TEST(FolderTrail, HoldsAFewDescriptorsAtAnyDepthAndFindsItsWayBack)
     TestSupport::TempDir dir;
     const Descriptor root(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(root.valid());
-    const int before = openDescriptors();
+    const int before = TestSupport::openDescriptors();
     FolderTrail trail(root.get(), O_PATH);
     fs::path path = dir.path();
     std::vector<fs::path> paths{path};
@@ -45,7 +37,7 @@ TEST(FolderTrail, HoldsAFewDescriptorsAtAnyDepthAndFindsItsWayBack)
                     Descriptor(::openat(trail.current(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
         path /= name;
         paths.push_back(path);
-        EXPECT_LE(openDescriptors() - before, int(FolderTrail::heldFolders));
+        EXPECT_LE(TestSupport::openDescriptors() - before, int(FolderTrail::heldFolders));
     }
     EXPECT_TRUE(isFolder(trail.current(), paths[200]));
     // Back up, in steps and at once, and down again from a folder above.
@@ -53,7 +45,7 @@ TEST(FolderTrail, HoldsAFewDescriptorsAtAnyDepthAndFindsItsWayBack)
         trail.truncate(depth);
         EXPECT_TRUE(isFolder(trail.current(), paths[depth])) << depth;
     }
-    EXPECT_LE(openDescriptors() - before, int(FolderTrail::heldFolders));
+    EXPECT_LE(TestSupport::openDescriptors() - before, int(FolderTrail::heldFolders));
 
     // A folder put in the place of one given back is not taken for it: the way up from the
     // deepest held folder leads elsewhere, and the way down meets the newcomer.

@@ -22,14 +22,6 @@ using TestSupport::TempDir;
 
 namespace {
 
-int openDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
-
 // Descriptors taken until only `free` are left below the soft limit; given back when it goes.
 class ScarceDescriptors {
 public:
@@ -118,10 +110,10 @@ TEST(LongPath, WalksReachEveryEntryOfATreeDeeperThanPathMaxWithFewDescriptors)
     ScanSupport::walkBelow(scan, (dir / "top").native(), [&](const ScanSupport::WalkEntry &entry) {
         walked.insert(entry.path.substr((dir / "top").native().size() + 1));
         if (entry.depth == 1)
-            descriptorsAtTop = openDescriptors();
+            descriptorsAtTop = TestSupport::openDescriptors();
         if (entry.depth > deepestDepth) {
             deepestDepth = entry.depth;
-            descriptorsAtBottom = openDescriptors();
+            descriptorsAtBottom = TestSupport::openDescriptors();
         }
         return entry.type().isDirectory;
     });

@@ -427,6 +427,14 @@ WorkerThreads::~WorkerThreads()
         ::unsetenv("QUILLFERN_THREADS");
 }
 
+int openDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
 DescriptorLimit::DescriptorLimit(unsigned long soft)
 {
     struct rlimit limit {};

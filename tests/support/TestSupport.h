@@ -81,6 +81,9 @@ private:
     std::optional<std::string> previous_;
 };
 
+// How many descriptors the process holds open now.
+int openDescriptors();
+
 // The soft limit of open descriptors lowered to `soft` for the object's life (as `ulimit -Sn`
 // would); the earlier limit comes back afterwards.
 class DescriptorLimit {
