@@ -104,11 +104,16 @@ void removeContents(int root)
     }
 }
 
-// Whether the folder open at `fd` can be the one just made: this user's own, and empty.
-bool isFreshFolder(int fd)
+// Whether the folder open at `fd` can be the one just made in the folder open at `parent`: empty,
+// and this user's own, or owned like its parent where the file system gives every item one owner
+// (a FAT drive mounted for another user), whose owner could replace it anyway.
+bool isFreshFolder(int fd, int parent)
 {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && entriesOf(fd).empty();
+    struct stat above {};
+    if (::fstat(fd, &st) != 0 || ::fstat(parent, &above) != 0)
+        return false;
+    return (st.st_uid == ::geteuid() || st.st_uid == above.st_uid) && entriesOf(fd).empty();
 }
 
 // Names made and then found taken over before giving up.
@@ -138,7 +143,7 @@ std::optional<OutputFolder> OutputFolder::create(const fs::path &wanted, const H
         const std::string name = made->filename().native();
         // A link put in its place since then is refused, never followed.
         Descriptor folder(::openat(parent.get(), name.c_str(), folderFlags));
-        if (folder.valid() && isFreshFolder(folder.get()))
+        if (folder.valid() && isFreshFolder(folder.get(), parent.get()))
             return OutputFolder(std::move(parent), std::move(folder), *made);
         if (!folder.valid() && errno != ENOTDIR && errno != ELOOP && errno != ENOENT) {
             ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // only an empty folder goes

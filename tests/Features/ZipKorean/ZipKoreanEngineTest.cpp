@@ -702,14 +702,20 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
     const fs::path elsewhere = dir.folder("elsewhere");
     // What another account puts at the name between the folder's making and its opening, once
     // it has moved the new folder away.
-    const std::pair<const char *, std::function<void(const fs::path &)>> takeovers[] = {
+    std::vector<std::pair<const char *, std::function<void(const fs::path &)>>> takeovers{
         {"a link", [&](const fs::path &at) { fs::create_directory_symlink(elsewhere, at); }},
-        {"a folder of its own",
+        {"a folder holding its files",
          [&](const fs::path &at) {
              fs::create_directory(at);
              TestSupport::writeBytes(at / "theirs.txt", "t");
          }},
     };
+    // Only root can give a folder to another account.
+    if (::geteuid() == 0)
+        takeovers.emplace_back("an empty folder of its own", [&](const fs::path &at) {
+            fs::create_directory(at);
+            ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+        });
     int moved = 0;
     for (const auto &takeover : takeovers) {
         for (const char *archive : {"docs.zip", "docs.tar.gz", "docs.7z"}) {
@@ -730,7 +736,7 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
             EXPECT_NE(*engine.extractedItem(), *taken);
             EXPECT_EQ(tree(*engine.extractedItem()), (std::map<std::string, std::string>{{"a.txt", "A"}}));
             EXPECT_TRUE(fs::is_empty(elsewhere));
-            if (!fs::is_symlink(*taken)) {
+            if (!fs::is_symlink(*taken) && !fs::is_empty(*taken)) {
                 EXPECT_EQ(tree(*taken), (std::map<std::string, std::string>{{"theirs.txt", "t"}}));
             }
         }
