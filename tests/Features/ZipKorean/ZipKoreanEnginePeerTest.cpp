@@ -373,14 +373,24 @@ TEST(ZipKoreanEnginePeers, NamesEqualAfterNfcStayTwoEntriesForEveryPeer)
     }
 }
 
+namespace {
+
+// A tree 1,500 folders deep with a file at its top and bottom, at `at`.
+void makeDeepTree(const fs::path &at)
+{
+    const fs::path deepest = TestSupport::deepFolders(at, 1500, 1);
+    TestSupport::writeBytes(deepest / "bottom.txt", "bottom");
+    TestSupport::writeBytes(at / "top.txt", "top");
+}
+
+} // namespace
+
 TEST(ZipKoreanEnginePeers, ArchivesFifteenHundredFoldersDeepExtractUnderALowDescriptorLimit)
 {
     // The checks below hold a descriptor per level; only the engine runs under the low limit.
     const TestSupport::DescriptorLimit roomy(ULONG_MAX);
     TempDir dir;
-    const fs::path deepest = TestSupport::deepFolders(dir / "deep", 1500, 1);
-    TestSupport::writeBytes(deepest / "bottom.txt", "bottom");
-    TestSupport::writeBytes(dir / "deep" / "top.txt", "top");
+    makeDeepTree(dir / "deep");
     const auto expected = tree(dir / "deep");
     const std::pair<const char *, QString> peers[] = {
         {"deep.zip", "zip -q -r deep.zip deep"},
@@ -395,7 +405,6 @@ TEST(ZipKoreanEnginePeers, ArchivesFifteenHundredFoldersDeepExtractUnderALowDesc
     }
 
     std::vector<std::pair<std::string, fs::path>> extracted;
-    std::vector<fs::path> packed;
     {
         const TestSupport::DescriptorLimit usual(256);
         for (const auto &[archive, command] : peers) {
@@ -406,7 +415,23 @@ TEST(ZipKoreanEnginePeers, ArchivesFifteenHundredFoldersDeepExtractUnderALowDesc
             EXPECT_FALSE(engine.actionError()) << archive << ": " << engine.actionError()->toStdString();
             extracted.emplace_back(archive, engine.extractedItem().value_or(fs::path()));
         }
-        // Packed under the same limit by our own writers (libarchive's walk is the same).
+    }
+    for (const auto &[archive, item] : extracted) {
+        SCOPED_TRACE(archive);
+        ASSERT_FALSE(item.empty());
+        EXPECT_EQ(tree(item), expected);
+    }
+}
+
+TEST(ZipKoreanEnginePeers, FoldersFifteenHundredDeepPackUnderALowDescriptorLimit)
+{
+    const TestSupport::DescriptorLimit roomy(ULONG_MAX);
+    TempDir dir;
+    makeDeepTree(dir / "deep");
+    std::vector<fs::path> packed;
+    {
+        // Packed by our own writers (libarchive's walk is the same).
+        const TestSupport::DescriptorLimit usual(256);
         for (const auto &[format, password] :
              {std::pair(Format::zip, ""), std::pair(Format::sevenZip, "pw")}) {
             ZipKoreanEngine engine;
@@ -417,11 +442,6 @@ TEST(ZipKoreanEnginePeers, ArchivesFifteenHundredFoldersDeepExtractUnderALowDesc
             EXPECT_TRUE(engine.createdZip()) << engine.actionError().value_or("").toStdString();
             packed.push_back(engine.createdZip().value_or(fs::path()));
         }
-    }
-    for (const auto &[archive, item] : extracted) {
-        SCOPED_TRACE(archive);
-        ASSERT_FALSE(item.empty());
-        EXPECT_EQ(tree(item), expected);
     }
     // 7-Zip finds every folder and file of what we packed, each file's data checked.
     for (const auto &archive : packed) {
