@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include "Core/DescriptorLimit.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -29,6 +31,7 @@ int main(int argc, char **argv)
 {
     if (std::setlocale(LC_ALL, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_ALL, "C.UTF-8");
+    raiseDescriptorLimit();
     const auto &commands = Probe::commands();
     if (argc < 2 || commands.count(argv[1]) == 0) {
         std::fprintf(stderr, "usage: quillfern-probe COMMAND ...\n");

@@ -1,4 +1,5 @@
 #include "App/AppLaunch.h"
+#include "Core/DescriptorLimit.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // libarchive's writers and iconv need a UTF-8 character type.
     if (std::setlocale(LC_ALL, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_ALL, "C.UTF-8");
+    raiseDescriptorLimit();
 
     const std::optional<QString> socketPath = SingleInstance::defaultSocketPath();
     {

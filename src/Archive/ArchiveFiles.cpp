@@ -70,6 +70,8 @@ std::vector<std::uint8_t> readWholeFile(const fs::path &path)
 std::vector<std::string> nameParts(std::string_view entryName)
 {
     std::vector<std::string> parts;
+    // One allocation, however deep the name.
+    parts.reserve(std::size_t(std::count(entryName.begin(), entryName.end(), '/')) + 1);
     std::size_t start = 0;
     while (start <= entryName.size()) {
         std::size_t slash = entryName.find('/', start);
@@ -80,6 +82,17 @@ std::vector<std::string> nameParts(std::string_view entryName)
         start = slash + 1;
     }
     return parts;
+}
+
+std::string joinedParts(std::span<const std::string> parts)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            joined += '/';
+        joined += parts[i];
+    }
+    return joined;
 }
 
 std::optional<std::string_view> belowPrefix(std::string_view entryName,

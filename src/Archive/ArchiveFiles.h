@@ -31,6 +31,8 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &path);
 
 // The "/"-separated parts of an entry name, empty ones dropped ("a//b/" gives a, b).
 std::vector<std::string> nameParts(std::string_view entryName);
+// The parts joined with "/" again.
+std::string joinedParts(std::span<const std::string> parts);
 
 // The entry name below the prefix ("a/" turns "a/b" into "b"); nullopt outside it or for the
 // prefix's own folder; the whole name without a prefix.

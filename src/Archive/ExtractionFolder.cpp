@@ -1,8 +1,10 @@
 #include "Archive/ExtractionFolder.h"
 
+#include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
+#include "Core/FreeName.h"
 #include "Core/Localization.h"
 
 #include <cerrno>
@@ -20,6 +22,9 @@ AtomicFile entry(AtomicFile file)
     file.skipSync();
     return file;
 }
+
+// Free names tried for a folder before giving up, should each be taken meanwhile.
+constexpr int folderTries = 16;
 
 } // namespace
 
@@ -39,30 +44,79 @@ int ExtractionFolder::rootDescriptor()
 int ExtractionFolder::folder(std::span<const std::string> parts, std::size_t count)
 {
     failedAt_ = 0;
-    std::size_t keep = 0;
-    while (keep < open_.size() && keep < count && open_[keep].first == parts[keep])
-        ++keep;
-    open_.resize(keep);
-    int parent = keep == 0 ? rootDescriptor() : open_[keep - 1].second.get();
-    if (parent < 0)
+    const int root = rootDescriptor();
+    if (root < 0)
         return -1;
+    if (!trail_)
+        trail_.emplace(root, O_PATH);
+    std::size_t keep = 0;
+    while (keep < trail_->depth() && keep < count && trail_->name(keep) == parts[keep])
+        ++keep;
+    trail_->truncate(keep);
+    int parent = trail_->current();
+    if (parent < 0) {
+        failedAt_ = keep > 0 ? keep - 1 : 0;
+        return -1;
+    }
     for (std::size_t i = keep; i < count; ++i) {
         failedAt_ = i;
-        const std::string &name = parts[i];
-        if (name.empty() || name == "..") {
+        if (parts[i].empty() || parts[i] == "..") {
             errno = EINVAL;
             return -1;
         }
-        if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST)
-            return -1;
-        // Whatever stands there must be a folder itself: a link to one is refused (ENOTDIR).
-        Descriptor fd(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Descriptor fd = enter(parent, parts, i);
         if (!fd.valid())
             return -1;
-        open_.emplace_back(name, std::move(fd));
-        parent = open_.back().second.get();
+        trail_->enter(parts[i], std::move(fd));
+        parent = trail_->current();
     }
     return parent;
+}
+
+Descriptor ExtractionFolder::enter(int parent, std::span<const std::string> parts, std::size_t index)
+{
+    constexpr int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const std::string &name = nameOf(parts, index);
+    if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST)
+        return {};
+    // Whatever stands there must be a folder itself: a link to one is refused (ENOTDIR).
+    Descriptor fd(::openat(parent, name.c_str(), flags));
+    const bool movedBefore = name != parts[index];
+    if (fd.valid() || errno != ENOTDIR || movedBefore)
+        return fd;
+    struct stat st {};
+    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        errno = ENOTDIR;
+        return {};
+    }
+    // A file holds the name: the folder goes to a free name beside it, and all below it follows.
+    for (int tries = 0; tries < folderTries; ++tries) {
+        const auto free = freeName(parent, fs::path(name));
+        if (!free) {
+            errno = EEXIST;
+            return {};
+        }
+        const std::string chosen = free->filename().native();
+        if (::mkdirat(parent, chosen.c_str(), 0755) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        Descriptor made(::openat(parent, chosen.c_str(), flags));
+        if (made.valid())
+            moved_.emplace(joinedParts(parts.first(index + 1)), chosen);
+        return made;
+    }
+    errno = EEXIST;
+    return {};
+}
+
+const std::string &ExtractionFolder::nameOf(std::span<const std::string> parts, std::size_t index) const
+{
+    if (moved_.empty())
+        return parts[index];
+    const auto moved = moved_.find(joinedParts(parts.first(index + 1)));
+    return moved == moved_.end() ? parts[index] : moved->second;
 }
 
 void ExtractionFolder::makeFolders(std::span<const std::string> parts)
@@ -111,9 +165,9 @@ AtomicFile ExtractionFolder::replacementForTarget(const fs::path &target)
 fs::path ExtractionFolder::pathOf(std::span<const std::string> parts) const
 {
     std::string path = root_.native();
-    for (const std::string &part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         path += '/';
-        path += part;
+        path += i + 1 < parts.size() ? nameOf(parts, i) : parts[i];
     }
     return path;
 }

@@ -2,8 +2,10 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
+#include "Core/FolderTrail.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +15,10 @@
 // descriptor, one component at a time, and no symbolic link is followed on the way: a link
 // planted anywhere below the root (by the archive or by anyone else) can never redirect a write.
 // Entry paths come in as their components below the root, already checked to stay inside it.
+// Only the deepest few folders of the path last entered stay open, so an archive of any depth
+// needs a bounded number of descriptors. A folder whose name a file holds already (an entry
+// written earlier, or one that was there) takes the first free name beside it, and every entry
+// below that folder follows it there.
 class ExtractionFolder {
 public:
     // `descriptor`: the root's open descriptor (kept by the caller); -1 opens `root` by path on
@@ -22,7 +28,8 @@ public:
     ExtractionFolder &operator=(const ExtractionFolder &) = delete;
 
     // Makes the folders parts[0], parts[0]/parts[1], … below the root (an existing folder counts,
-    // anything else there fails). Throws ZipError::ioError("폴더 생성 실패: <path>").
+    // a file there sends the folder to a free name, anything else fails). Throws
+    // ZipError::ioError("폴더 생성 실패: <path>").
     void makeFolders(std::span<const std::string> parts);
 
     // A new file for the entry at `parts` (its folders made first) at the first free " N" name.
@@ -38,20 +45,28 @@ public:
     AtomicFile createTarget(const std::filesystem::path &target);
     AtomicFile replacementForTarget(const std::filesystem::path &target);
 
-    // The path of `parts` below the root, for messages and results.
+    // The path of `parts` below the root, for messages and results: where its folders went.
     std::filesystem::path pathOf(std::span<const std::string> parts) const;
 
 private:
     int rootDescriptor();
     // The descriptor of the folder parts[0, count), made where missing; -1 with errno set.
     int folder(std::span<const std::string> parts, std::size_t count);
+    // Makes and opens the folder parts[index] inside `parent`, at a free name when a file holds
+    // its own; invalid with errno set.
+    Descriptor enter(int parent, std::span<const std::string> parts, std::size_t index);
+    // The name on disk of the folder parts[index].
+    const std::string &nameOf(std::span<const std::string> parts, std::size_t index) const;
     // The folder of the file at `parts`; throws FileError("쓰기 실패: <path>") naming the file.
     int parentOf(std::span<const std::string> parts);
 
     std::filesystem::path root_;
     int given_ = -1;
     Descriptor opened_;
-    // The folders of the last path entered, each open: consecutive entries mostly share them.
-    std::vector<std::pair<std::string, Descriptor>> open_;
+    // The folders of the path last entered, by their names in the archive: consecutive entries
+    // mostly share them.
+    std::optional<FolderTrail> trail_;
+    // Folders that went to a free name, by their path in the archive ("a/b").
+    std::map<std::string, std::string> moved_;
     std::size_t failedAt_ = 0; // the component a failed folder() stopped at
 };

@@ -41,8 +41,7 @@ std::vector<DirectoryScan::Entry> DirectoryScan::listEntries(const Folder &folde
             error = errno;
             ::close(fd);
         }
-        if (error == EACCES || error == EPERM)
-            ++unreadableCount;
+        countUnreadable(error);
         return {};
     }
     ::rewinddir(dir);
@@ -74,6 +73,12 @@ std::vector<DirectoryScan::Entry> DirectoryScan::listEntries(const Folder &folde
     for (const auto &key : keys)
         sorted.push_back(std::move(entries[key.second]));
     return sorted;
+}
+
+void DirectoryScan::countUnreadable(int error)
+{
+    if (error == EACCES || error == EPERM || error == EMFILE || error == ENFILE)
+        ++unreadableCount;
 }
 
 std::optional<std::string> DirectoryScan::nameKey(std::string_view name, bool lossy)

@@ -34,5 +34,9 @@ public:
     // U+FFFD (the listing's rule).
     static std::optional<std::string> nameKey(std::string_view name, bool lossy);
 
+    // Counts a folder a walk could not open or go on in when `error` says why it is unreadable:
+    // no permission, or no descriptor left.
+    void countUnreadable(int error);
+
     std::int64_t unreadableCount = 0;
 };

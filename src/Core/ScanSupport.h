@@ -238,8 +238,8 @@ struct WalkEntry {
 namespace detail {
 
 // Below this depth each folder of a walk keeps its descriptor; deeper ones give it back while the
-// walk is below them, so a tree of any depth needs only a few.
-inline constexpr int heldDepth = 64;
+// walk is below them, so a tree of any depth needs only a few, well within the usual limits.
+inline constexpr int heldDepth = 16;
 
 template <typename Visit>
 void walkFolder(DirectoryScan &scan, Folder &folder, std::string &path, int depth, Visit &visit,
@@ -274,8 +274,12 @@ void walkFolder(DirectoryScan &scan, Folder &folder, std::string &path, int dept
         walkFolder(scan, child, path, depth + 1, visit, followLinks);
         if (linkPath)
             path = std::move(*linkPath);
-        if (park && !folder.resume(child, std::filesystem::path(path.substr(0, base))))
-            break; // moved away meanwhile: what is left of it is not reachable by its path
+        if (park && !folder.resume(child, std::filesystem::path(path.substr(0, base)))) {
+            // Moved away meanwhile, what is left of it is not reachable by its path; without a
+            // descriptor left, it is not read to its end.
+            scan.countUnreadable(folder.error());
+            break;
+        }
     }
     path.resize(base);
 }

@@ -12,21 +12,39 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using TestSupport::TempDir;
 
 namespace {
 
-int openDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
+// Descriptors taken until only `free` are left below the soft limit; given back when it goes.
+class ScarceDescriptors {
+public:
+    explicit ScarceDescriptors(int free)
+    {
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held_.push_back(fd);
+        for (; free > 0 && !held_.empty(); --free) {
+            ::close(held_.back());
+            held_.pop_back();
+        }
+    }
+    ~ScarceDescriptors()
+    {
+        for (const int fd : held_)
+            ::close(fd);
+    }
+    ScarceDescriptors(const ScarceDescriptors &) = delete;
+    ScarceDescriptors &operator=(const ScarceDescriptors &) = delete;
+
+private:
+    std::vector<int> held_;
+};
 
 } // namespace
 
@@ -92,10 +110,10 @@ TEST(LongPath, WalksReachEveryEntryOfATreeDeeperThanPathMaxWithFewDescriptors)
     ScanSupport::walkBelow(scan, (dir / "top").native(), [&](const ScanSupport::WalkEntry &entry) {
         walked.insert(entry.path.substr((dir / "top").native().size() + 1));
         if (entry.depth == 1)
-            descriptorsAtTop = openDescriptors();
+            descriptorsAtTop = TestSupport::openDescriptors();
         if (entry.depth > deepestDepth) {
             deepestDepth = entry.depth;
-            descriptorsAtBottom = openDescriptors();
+            descriptorsAtBottom = TestSupport::openDescriptors();
         }
         return entry.type().isDirectory;
     });
@@ -115,4 +133,36 @@ TEST(LongPath, WalksReachEveryEntryOfATreeDeeperThanPathMaxWithFewDescriptors)
     });
     EXPECT_EQ(files, 151);
     EXPECT_TRUE(sawDeepest);
+}
+
+TEST(LongPath, AWalkShortOfDescriptorsSaysSoInsteadOfSeeingEmptyFolders)
+{
+    TempDir dir;
+    const fs::path deep = TestSupport::deepFolders(dir / "top", 400, 1);
+    for (fs::path folder = deep; folder != dir.path(); folder = folder.parent_path())
+        TestSupport::writeBytes(folder / "f.txt", "x");
+    const auto expected = TestSupport::entriesBelow(dir / "top");
+    const auto walk = [&](DirectoryScan &scan) {
+        std::set<std::string> walked;
+        ScanSupport::walkBelow(scan, (dir / "top").native(), [&](const ScanSupport::WalkEntry &entry) {
+            walked.insert(entry.path.substr((dir / "top").native().size() + 1));
+            return entry.type().isDirectory;
+        });
+        return walked;
+    };
+
+    // A shell's low limit (ulimit -n 64) leaves room for a walk of any depth.
+    const TestSupport::DescriptorLimit limit(64);
+    DirectoryScan scan;
+    EXPECT_EQ(walk(scan), expected);
+    EXPECT_EQ(scan.unreadableCount, 0);
+
+    // With next to none left, what could not be opened is counted, never taken for empty.
+    std::set<std::string> walked;
+    {
+        const ScarceDescriptors scarce(3);
+        walked = walk(scan);
+    }
+    EXPECT_LT(walked.size(), expected.size());
+    EXPECT_GE(scan.unreadableCount, 1);
 }

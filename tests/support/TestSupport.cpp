@@ -514,4 +514,32 @@ WorkerThreads::~WorkerThreads()
         ::unsetenv("QUILLFERN_THREADS");
 }
 
+int openDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+DescriptorLimit::DescriptorLimit(unsigned long soft)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        throw std::runtime_error("getrlimit");
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = std::min<rlim_t>(soft, limit.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        throw std::runtime_error("setrlimit");
+}
+
+DescriptorLimit::~DescriptorLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(previous_);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace TestSupport

@@ -85,6 +85,22 @@ private:
 // both may write; the folder itself moves aside to "<folder>.old".
 void swapForLink(const std::filesystem::path &folder, const std::filesystem::path &target);
 
+// How many descriptors the process holds open now.
+int openDescriptors();
+
+// The soft limit of open descriptors lowered to `soft` for the object's life (as `ulimit -Sn`
+// would); the earlier limit comes back afterwards.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(unsigned long soft);
+    ~DescriptorLimit();
+    DescriptorLimit(const DescriptorLimit &) = delete;
+    DescriptorLimit &operator=(const DescriptorLimit &) = delete;
+
+private:
+    unsigned long long previous_ = 0;
+};
+
 // Removes a tree even where permissions were taken away.
 void removeTree(const std::filesystem::path &path);
 

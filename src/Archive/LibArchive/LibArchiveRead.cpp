@@ -19,26 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int formatBaseMask = 0xFF0000;
-constexpr int formatRaw = 0x90000;
-
 using Parts = std::vector<std::string>;
 
 std::string withSlashes(std::string name)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
     return name;
-}
-
-std::string joined(const std::vector<std::string> &parts, std::size_t count)
-{
-    std::string result;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            result += '/';
-        result += parts[i];
-    }
-    return result;
 }
 
 // Components of a relative path that stays inside the destination; nullopt for an absolute path,
@@ -156,7 +142,7 @@ public:
             makeFolders(*parts);
             return skip();
         }
-        const std::string relative = joined(*parts, parts->size());
+        const std::string relative = joinedParts(*parts);
         const std::optional<std::string> linkKey = hasLink ? linkKeyOf(link) : std::nullopt;
         if (isLink) {
             copyLinked(linkKey, relative, *parts);
@@ -196,7 +182,7 @@ private:
         const std::string linkName = normalised(link);
         const auto linkRest = belowPrefix(linkName, prefix_);
         if (const auto linkParts = linkRest ? safePieces(*linkRest) : std::nullopt)
-            return joined(*linkParts, linkParts->size());
+            return joinedParts(*linkParts);
         return std::nullopt;
     }
 

@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int filterGzip = 1;
-constexpr int formatBaseMask = 0xFF0000;
-constexpr int formatMtree = 0x80000;
 
 // Whether the name says the plain bytes are a tar ("x.tar.gz", "x.tgz"): then anything else
 // inside is damage, not a bare compressed file.
@@ -108,13 +106,18 @@ LibArchive::Reading::Reading(const LibArchive &bridge, fs::path path, QString pa
 void LibArchive::Reading::openChecked()
 {
     open(false);
+    const bool mayBeBare = stream_ && bridge_.supportFormatRaw && !promisesTar(path_);
+    if (!mayBeBare)
+        return;
+    const int format = bridge_.archiveFormat ? bridge_.archiveFormat(handle_) & formatBaseMask : 0;
     // Text whose lines look like file names (a compressed word list, say) is taken for an mtree
-    // manifest, which carries no data: every "file" would come out empty. Such a stream is read
-    // as the bare compressed file it is.
-    const bool isManifest = (firstResult_ == archiveOk || firstResult_ == archiveWarn) && stream_ &&
-                            bridge_.archiveFormat && bridge_.supportFormatRaw && !promisesTar(path_) &&
-                            (bridge_.archiveFormat(handle_) & formatBaseMask) == formatMtree;
-    if (isManifest)
+    // manifest, which carries no data: every "file" would come out empty. And content that holds
+    // no entry at all (a disk image starting with zeros reads as an empty tar) is no archive
+    // either. Such a stream is read as the bare compressed file it is.
+    const bool isManifest =
+        (firstResult_ == archiveOk || firstResult_ == archiveWarn) && format == formatMtree;
+    const bool holdsNothing = firstResult_ == archiveEof && format != formatRaw;
+    if (isManifest || holdsNothing)
         open(true);
 }
 

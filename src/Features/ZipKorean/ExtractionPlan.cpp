@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -20,18 +21,24 @@ bool usable(const std::string &name)
 // The single top-level folder that holds every candidate, if there is one.
 std::optional<std::string> topFolder(const std::vector<const ArchiveRow *> &candidates)
 {
-    std::set<std::string> tops;
+    std::set<std::string, std::less<>> tops;
     for (const ArchiveRow *row : candidates) {
-        const auto parts = nameParts(row->name);
-        if (!parts.empty())
-            tops.insert(parts.front());
+        // The first of the name's nameParts, without splitting a deep name whole.
+        const std::string_view name = row->name;
+        const auto start = name.find_first_not_of('/');
+        if (start != std::string_view::npos) {
+            const std::string_view top = name.substr(start, name.find('/', start) - start);
+            if (tops.find(top) == tops.end())
+                tops.emplace(top);
+        }
     }
     // "." and ".." name the archive's own root, as in tarballs made with "tar -C dir ... .".
     if (tops.size() != 1 || !usable(*tops.begin()))
         return std::nullopt;
     const std::string &r = *tops.begin();
+    const std::string below = r + "/";
     const bool allBelow = std::all_of(candidates.begin(), candidates.end(), [&](const ArchiveRow *row) {
-        return row->name == r + "/" || row->name.starts_with(r + "/") || (row->name == r && row->isDirectory);
+        return row->name.starts_with(below) || (row->name == r && row->isDirectory);
     });
     return allBelow ? std::optional(r) : std::nullopt;
 }

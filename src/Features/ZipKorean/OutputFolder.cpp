@@ -2,6 +2,7 @@
 
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
+#include "Core/FolderTrail.h"
 #include "Core/FreeName.h"
 #include "Core/Localization.h"
 
@@ -53,48 +54,104 @@ std::vector<std::pair<std::string, bool>> entriesOf(int folder)
     return entries;
 }
 
-// Removes everything inside the folder open at `folder`; a link is removed, never followed.
-void removeContents(int folder)
+// The subfolders of the folder open at `folder`, once everything else in it is removed (a link
+// is removed, never followed).
+std::vector<std::string> clearFiles(int folder)
 {
-    for (const auto &[name, isFolder] : entriesOf(folder)) {
-        if (isFolder) {
-            const Descriptor inner(::openat(folder, name.c_str(), folderFlags));
-            if (inner.valid()) {
-                // A folder the archive made read-only is still emptied.
-                ::fchmod(inner.get(), 0700);
-                removeContents(inner.get());
-            }
+    std::vector<std::string> folders;
+    for (auto &[name, isFolder] : entriesOf(folder)) {
+        if (isFolder)
+            folders.push_back(std::move(name));
+        else
+            ::unlinkat(folder, name.c_str(), 0);
+    }
+    return folders;
+}
+
+// Removes everything inside the folder open at `root`, depth first, holding a bounded number of
+// descriptors whatever the depth.
+void removeContents(int root)
+{
+    FolderTrail trail(root, O_RDONLY);
+    // The subfolders still to remove in each folder of the trail.
+    std::vector<std::vector<std::string>> left{clearFiles(root)};
+    while (!left.empty()) {
+        if (left.back().empty()) {
+            left.pop_back();
+            if (left.empty())
+                break;
+            const std::string emptied = trail.name(trail.depth() - 1);
+            trail.truncate(trail.depth() - 1);
+            const int parent = trail.current();
+            if (parent < 0)
+                return; // what is left stays; the folder's own removal then fails as well
+            ::unlinkat(parent, emptied.c_str(), AT_REMOVEDIR);
+            continue;
         }
-        ::unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+        const std::string name = std::move(left.back().back());
+        left.back().pop_back();
+        const int parent = trail.current();
+        if (parent < 0)
+            return;
+        Descriptor inner(::openat(parent, name.c_str(), folderFlags));
+        if (!inner.valid())
+            continue;
+        // A folder the archive made read-only is still emptied.
+        ::fchmod(inner.get(), 0700);
+        std::vector<std::string> folders = clearFiles(inner.get());
+        trail.enter(name, std::move(inner));
+        left.push_back(std::move(folders));
     }
 }
 
+// Whether the folder open at `fd` can be the one just made in the folder open at `parent`: empty,
+// and this user's own, or owned like its parent where the file system gives every item one owner
+// (a FAT drive mounted for another user), whose owner could replace it anyway.
+bool isFreshFolder(int fd, int parent)
+{
+    struct stat st {};
+    struct stat above {};
+    if (::fstat(fd, &st) != 0 || ::fstat(parent, &above) != 0)
+        return false;
+    return (st.st_uid == ::geteuid() || st.st_uid == above.st_uid) && entriesOf(fd).empty();
+}
+
+// Names made and then found taken over before giving up.
+constexpr int raceTries = 16;
+
 } // namespace
 
-std::optional<OutputFolder> OutputFolder::create(const fs::path &wanted, const Hook &beforeCreating)
+std::optional<OutputFolder> OutputFolder::create(const fs::path &wanted, const Hook &hook)
 {
     Descriptor parent(::open(wanted.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
         throw notCreated(wanted);
-    const auto made = freeName(wanted, [&](const fs::path &candidate) {
-        if (beforeCreating)
-            beforeCreating(candidate);
-        if (::mkdirat(parent.get(), candidate.filename().c_str(), 0755) == 0)
-            return false;
-        if (errno != EEXIST)
-            throw notCreated(candidate);
-        return true;
-    });
-    if (!made)
-        return std::nullopt;
-    const std::string name = made->filename().native();
-    // A link put in its place since then is refused, never followed.
-    Descriptor folder(::openat(parent.get(), name.c_str(), folderFlags));
-    if (!folder.valid()) {
-        ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // only an empty folder goes
-        throw notCreated(*made);
+    for (int tries = 0; tries < raceTries; ++tries) {
+        const auto made = freeName(wanted, [&](const fs::path &candidate) {
+            if (hook)
+                hook(candidate, Step::making);
+            if (::mkdirat(parent.get(), candidate.filename().c_str(), 0755) == 0)
+                return false;
+            if (errno != EEXIST)
+                throw notCreated(candidate);
+            return true;
+        });
+        if (!made)
+            return std::nullopt;
+        if (hook)
+            hook(*made, Step::opening);
+        const std::string name = made->filename().native();
+        // A link put in its place since then is refused, never followed.
+        Descriptor folder(::openat(parent.get(), name.c_str(), folderFlags));
+        if (folder.valid() && isFreshFolder(folder.get(), parent.get()))
+            return OutputFolder(std::move(parent), std::move(folder), *made);
+        if (!folder.valid() && errno != ENOTDIR && errno != ELOOP && errno != ENOENT) {
+            ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // only an empty folder goes
+            throw notCreated(*made);
+        }
+        // Something else stands there now: it is left to whoever put it, and the next name taken.
     }
-    return OutputFolder(std::move(parent), std::move(folder), *made);
+    throw notCreated(wanted);
 }
 
 OutputFolder::OutputFolder(Descriptor parent, Descriptor folder, fs::path path)

@@ -8,17 +8,21 @@
 
 // The folder an extraction makes for its result. It is created exclusively at the first free name
 // (whatever stands at a name, a symbolic link included, is passed over, never used) and opened at
-// once without following a link; unless kept, it goes again with everything in it, which is all
-// this extraction wrote, since nobody else could write into it.
+// once without following a link; when what is opened there is no longer the folder just made (a
+// link or another's folder put in its place meanwhile), it is left alone and the next free name
+// taken. Unless kept, the folder goes again with everything in it, which is all this extraction
+// wrote, since nobody else could write into it.
 class OutputFolder {
 public:
-    // Runs just before the folder is made at a name (a seam for tests).
-    using Hook = std::function<void(const std::filesystem::path &)>;
+    // A seam for tests: runs just before the folder is made at a name, and again once it was
+    // made there, before it is opened.
+    enum class Step { making, opening };
+    using Hook = std::function<void(const std::filesystem::path &, Step)>;
 
     // The folder at the first free name for `wanted`; nullopt when every numbered name is taken.
-    // Throws ZipError::ioError("폴더 생성 실패: <path>") when it cannot be made or opened.
-    static std::optional<OutputFolder> create(const std::filesystem::path &wanted,
-                                              const Hook &beforeCreating = {});
+    // Throws ZipError::ioError("폴더 생성 실패: <path>") when it cannot be made or opened, or when
+    // each of a few names in turn was taken over as soon as it was made.
+    static std::optional<OutputFolder> create(const std::filesystem::path &wanted, const Hook &hook = {});
 
     OutputFolder(OutputFolder &&other) noexcept;
     OutputFolder &operator=(OutputFolder &&) = delete;

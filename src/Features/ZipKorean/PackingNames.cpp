@@ -16,7 +16,8 @@ namespace {
 
 // Gives each raw name the first of its candidates that no sibling holds: names that `rewrite`
 // leaves alone claim theirs first; the others take their rewritten form, their own bytes where
-// `bytesAllowed`, or the rewritten form numbered.
+// `bytesAllowed` and they are not UTF-8 (a UTF-8 name's bytes would only spell a sibling's name
+// otherwise), or the rewritten form numbered.
 std::vector<std::string> distinct(const std::vector<std::string> &raw,
                                   std::string (*rewrite)(std::string_view), bool bytesAllowed)
 {
@@ -35,7 +36,7 @@ std::vector<std::string> distinct(const std::vector<std::string> &raw,
     for (const std::size_t i : later) {
         const std::string &wanted = rewritten[i];
         std::string name = wanted;
-        if (isUsed(name) && bytesAllowed && !isUsed(raw[i])) {
+        if (isUsed(name) && bytesAllowed && !Text::isValidUtf8(raw[i]) && !isUsed(raw[i])) {
             name = raw[i];
         } else if (isUsed(name)) {
             const auto numbered = freeName(fs::path(wanted), isUsed);
@@ -96,7 +97,8 @@ std::string spelledOut(std::string_view raw)
         out += escaped;
         ++i;
     }
-    return out;
+    // The pieces that decoded may be decomposed Korean, composed like any other name.
+    return Text::toNfc(out);
 }
 
 std::vector<ZipWriter::Source> inUnicode(std::vector<ZipWriter::Source> sources)

@@ -15,12 +15,15 @@ namespace PackingNames {
 std::string entryName(std::string_view raw);
 
 // The names of the items of one folder (or of the dropped items), in their order: each its
-// entryName, unless a sibling holds that already; then its own bytes, else the entryName numbered
-// by the " N" rule. A name kept exactly as it is on disk wins over one that was rewritten.
+// entryName, unless a sibling holds that already; then its own bytes when they are not UTF-8, else
+// the entryName numbered by the " N" rule. A name kept exactly as it is on disk wins over one that
+// was rewritten, so of two names equal after NFC the composed one keeps it and the other takes the
+// free name ("가 2.txt", composed): no archive holds two entries one file system keeps as one.
 std::vector<std::string> forSiblings(const std::vector<std::string> &raw);
 
 // A name that is not UTF-8, spelled for a format that stores Unicode (7z): each byte that does not
-// decode as %XX, and so that two names never meet, each '%' as %25. Valid UTF-8 stays as it is.
+// decode as %XX, and so that two names never meet, each '%' as %25; the result composed to NFC.
+// Valid UTF-8 stays as it is.
 std::string spelledOut(std::string_view raw);
 
 // The sources with every name component that is not UTF-8 spelled out, still distinct within

@@ -4,6 +4,7 @@
 #include "Core/DirectoryScan.h"
 #include "Features/ZipKorean/ArchiveFormats.h"
 #include "Features/ZipKorean/ArchiveRow.h"
+#include "Features/ZipKorean/OutputFolder.h"
 
 #include <QObject>
 #include <QString>
@@ -95,9 +96,9 @@ public:
     void extract();
     void createZip();
 
-    // Runs just before the output folder of an extraction is created at a chosen name (a seam for
-    // tests that put something there first).
-    void setBeforeCreatingOutputFolder(std::function<void(const std::filesystem::path &)> hook)
+    // Runs just before the output folder of an extraction is created at a chosen name, and again
+    // before it is opened there (a seam for tests that put something there meanwhile).
+    void setBeforeCreatingOutputFolder(OutputFolder::Hook hook)
     {
         beforeCreatingOutputFolder_ = std::move(hook);
     }
@@ -181,5 +182,5 @@ private:
     // nothing else that has come to stand at the planned path.
     // Device, inode, size and modification time: an inode number alone may be reused.
     std::optional<std::tuple<dev_t, ino_t, off_t, time_t, long>> createdIdentity_;
-    std::function<void(const std::filesystem::path &)> beforeCreatingOutputFolder_;
+    OutputFolder::Hook beforeCreatingOutputFolder_;
 };

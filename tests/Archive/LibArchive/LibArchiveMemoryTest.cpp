@@ -56,3 +56,33 @@ TEST(LibArchiveMemory, ALargeEntryOfZerosPacksAndExtractsWithinTheBound)
     ASSERT_EQ(fs::file_size(out), entrySize);
     EXPECT_TRUE(onlyZeros(out));
 }
+
+TEST(LibArchiveMemory, ABareStreamOfZerosExtractsWholeWithinTheBound)
+{
+    // A few hundred KiB that unpack to 256 MiB of zeros: they must really come out as the one
+    // file, at their whole size, while the memory stays near the probe's idle size.
+    TestSupport::TempDir dir;
+    const std::string probe = QUILLFERN_PROBE;
+    const fs::path zeros = dir.file("zeros.img");
+    fs::resize_file(zeros, entrySize);
+    for (const char *compressor : {"gzip", "zstd -q"}) {
+        SCOPED_TRACE(compressor);
+        const fs::path archive =
+            dir / (std::string("zeros.img.") + (std::string_view(compressor) == "gzip" ? "gz" : "zst"));
+        const auto made = TestSupport::run(
+            "sh", {"-c", QStringLiteral("%1 -c < zeros.img > %2").arg(compressor, TestSupport::q(archive))},
+            dir.path());
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const fs::path out = dir.folder("out");
+        const fs::path dropped = out / archive.filename();
+        fs::rename(archive, dropped);
+        const auto idle = TestSupport::runMeasuringPeak(probe, {"archive-open", dropped.native()});
+        ASSERT_EQ(idle.exitCode, 0) << idle.err;
+        const auto extracted = TestSupport::runMeasuringPeak(probe, {"archive-extract", dropped.native()});
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+        EXPECT_LT(extracted.peakKiB - idle.peakKiB, boundKiB) << "idle " << idle.peakKiB << " KiB";
+        ASSERT_EQ(fs::file_size(out / "zeros.img"), entrySize);
+        EXPECT_TRUE(onlyZeros(out / "zeros.img"));
+        fs::remove_all(out);
+    }
+}

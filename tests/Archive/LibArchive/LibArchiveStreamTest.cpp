@@ -79,3 +79,39 @@ TEST(LibArchiveStream, OnlyARecognisedCompressionMakesABareStream)
         EXPECT_TRUE(entriesBelow(out.path()).empty());
     }
 }
+
+TEST(LibArchiveStream, ABareStreamThatHoldsNoEntryExtractsAsItsOneFileWhateverItStartsWith)
+{
+    TestSupport::TempDir dir;
+    std::string noise(100000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    // A disk image starts with 32 KiB of zeros, which a tar reader takes for an empty archive.
+    const std::pair<const char *, std::string> contents[] = {
+        {"image.iso", std::string(32768, '\0') + noise},
+        {"block.bin", std::string(512, '\0') + noise},
+        {"zeros.bin", std::string(4096, '\0')},
+    };
+    const std::pair<const char *, const char *> compressors[] = {
+        {"gz", "gzip"}, {"xz", "xz"}, {"bz2", "bzip2"}, {"zst", "zstd -q"}, {"lz4", "lz4 -q"}};
+    for (const auto &[name, content] : contents) {
+        const fs::path plain = dir.file(name, content);
+        for (const auto &[extension, compressor] : compressors) {
+            SCOPED_TRACE(std::string(name) + "." + extension);
+            const fs::path archive = plain.native() + "." + extension;
+            const auto made = TestSupport::run(
+                "sh", {"-c", QStringLiteral("%1 -c < %2 > %3").arg(compressor, q(plain), q(archive))});
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+            EXPECT_EQ(bridge().listEntries(archive, {}), (std::vector<LibArchive::Item>{{name, false, 0}}));
+            const fs::path out = dir.folder("out");
+            EXPECT_EQ(bridge().extract(archive, out, false, {}, out / name, {}), 1);
+            EXPECT_EQ(TestSupport::readBytes(out / name), content);
+            fs::remove_all(out);
+            fs::remove(archive);
+        }
+    }
+    // A name that promises a tar still gets one: zeros make an empty tar, nothing to extract.
+    const auto made = TestSupport::run("sh", {"-c", "gzip -c < zeros.bin > zeros.tar.gz"}, dir.path());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(bridge().listEntries(dir / "zeros.tar.gz", {}).empty());
+}

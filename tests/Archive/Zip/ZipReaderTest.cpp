@@ -432,7 +432,8 @@ TEST(ZipReaderExtract, overlappingEntriesAreRefused)
 }
 
 // Unix modes count only from a Unix host: elsewhere an entry marked as a symbolic link is written
-// as a plain file holding the link text, never as a link that later entries could follow.
+// as a plain file holding the link text, never as a link that later entries could follow (the
+// folder of a later entry below its name takes a free name beside it).
 TEST(ZipReaderExtract, symbolicLinkEntriesBecomePlainFiles)
 {
     TestSupport::TempDir dir;
@@ -440,8 +441,8 @@ TEST(ZipReaderExtract, symbolicLinkEntriesBecomePlainFiles)
     link.externalAttributes = 0xA1FF0000; // S_IFLNK | 0777
     const Bytes archive = buildZip({link, stored("link/inside.txt", "x")});
     const auto entries = ZipReader::readEntries(memory(archive));
-    expectZipError([&] { ZipReader::extract(entries, memory(archive), dir.path(), false, std::nullopt, ""); },
-                   Kind::ioError);
+    ZipReader::extract(entries, memory(archive), dir.path(), false, std::nullopt, "");
+    EXPECT_EQ(TestSupport::readBytes(dir / "link 2" / "inside.txt"), "x");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "link")));
     EXPECT_EQ(TestSupport::readBytes(dir / "link"), dir.path().parent_path().native());
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "inside.txt"));

@@ -44,8 +44,10 @@ using TestSupport::q;
 inline std::map<std::string, std::string> tree(const fs::path &root)
 {
     std::map<std::string, std::string> out;
+    // Each entry's path past the root's (cheap at any depth).
+    const std::size_t skip = root.native().size() + (root.native().ends_with('/') ? 0 : 1);
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).native();
+        const std::string rel = it->path().native().substr(skip);
         if (it->is_directory() && !it->is_symlink())
             out[rel + "/"] = "/";
         else

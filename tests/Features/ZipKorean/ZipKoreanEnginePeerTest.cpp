@@ -276,3 +276,178 @@ TEST(ZipKoreanEnginePeers, ProbeSaysWhichFoldersItCouldNotLookInto)
     EXPECT_EQ(result.out, (share / "d.tar").native() + "\n");
     EXPECT_EQ(result.err, "폴더 1개는 권한이 없어 살펴보지 못했습니다\n");
 }
+
+namespace {
+
+// What each peer that reads the format extracts from the archive into `out`, as (peer, result).
+std::vector<std::pair<std::string, ProcessResult>> extractedByPeers(Format format, bool aes,
+                                                                    const QString &archive,
+                                                                    const std::string &password,
+                                                                    const fs::path &out)
+{
+    const QString pw = QString::fromStdString(password);
+    std::vector<std::pair<std::string, ProcessResult>> results;
+    const auto folder = [&](const char *peer) {
+        const fs::path at = out / peer;
+        fs::create_directories(at);
+        return q(at);
+    };
+    const bool zip = format == Format::zip;
+    const bool sevenZip = format == Format::sevenZip;
+    if (zip && !aes) { // Info-ZIP knows no AES
+        QStringList arguments{"-q", archive, "-d", folder("unzip")};
+        if (!pw.isEmpty())
+            arguments = QStringList{"-P", pw} + arguments;
+        results.emplace_back("unzip", TestSupport::run("unzip", arguments));
+    }
+    if (zip || sevenZip || format == Format::tar) {
+        results.emplace_back("7zz", TestSupport::run("7zz", {"x", "-p" + pw, "-o" + folder("7zz"), archive}));
+    } else { // 7-Zip takes the compression for an archive of one tar
+        const QString command =
+            QStringLiteral("7zz x -so '%1' | 7zz x -si -ttar '-o%2'").arg(archive, folder("7zz"));
+        results.emplace_back("7zz", TestSupport::run("sh", {"-c", command}));
+    }
+    if (!sevenZip || pw.isEmpty()) { // libarchive does not decrypt 7z
+        QStringList arguments{"-xf", archive, "-C", folder("bsdtar")};
+        if (!pw.isEmpty())
+            arguments += {"--passphrase", pw};
+        results.emplace_back("bsdtar", TestSupport::run("bsdtar", arguments));
+    }
+    return results;
+}
+
+} // namespace
+
+TEST(ZipKoreanEnginePeers, NamesEqualAfterNfcStayTwoEntriesForEveryPeer)
+{
+    TempDir dir;
+    const std::string ga = "\xEA\xB0\x80";                // 가
+    const std::string sajin = "\xEC\x82\xAC\xEC\xA7\x84"; // 사진
+    dir.file("d/" + Text::toNfd(ga) + ".txt", "decomposed file");
+    dir.file("d/" + ga + ".txt", "composed file");
+    dir.file("d/" + Text::toNfd(sajin) + "/a.jpg", "decomposed folder");
+    dir.file("d/" + sajin + "/a.jpg", "composed folder");
+    // The composed name stays; its decomposed twin takes the free name, composed too.
+    const std::map<std::string, std::string> expected{
+        {ga + ".txt", "composed file"},
+        {ga + " 2.txt", "decomposed file"},
+        {sajin + "/", "/"},
+        {sajin + "/a.jpg", "composed folder"},
+        {sajin + " 2/", "/"},
+        {sajin + " 2/a.jpg", "decomposed folder"},
+    };
+    const struct {
+        Format format;
+        const char *password;
+        bool aes;
+    } cases[] = {{Format::zip, "", false},      {Format::zip, "pw", false},      {Format::zip, "pw", true},
+                 {Format::sevenZip, "", false}, {Format::sevenZip, "pw", false}, {Format::tar, "", false},
+                 {Format::tarGz, "", false},    {Format::tarBz2, "", false},     {Format::tarXz, "", false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(ZipKoreanEngine::extension(c.format) + (*c.password ? " with a password" : "") +
+                     (c.aes ? " (AES)" : ""));
+        ZipKoreanEngine engine;
+        engine.addURLs({dir / "d"});
+        engine.setCreateFormat(c.format);
+        engine.setCreatePassword(c.password);
+        engine.setZipEncryption(c.aes ? ZipKoreanEngine::ZipEncryptionChoice::aes256
+                                      : ZipKoreanEngine::ZipEncryptionChoice::compatible);
+        engine.createZip();
+        ASSERT_TRUE(engine.createdZip()) << engine.actionError().value_or("").toStdString();
+        const fs::path out = dir / ("out " + std::to_string(++n));
+        for (const auto &[peer, result] :
+             extractedByPeers(c.format, c.aes, q(*engine.createdZip()), c.password, out)) {
+            SCOPED_TRACE(peer);
+            ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+            EXPECT_EQ(tree(out / peer / "d"), expected);
+        }
+        ZipKoreanEngine reader;
+        reader.addURLs({*engine.createdZip()});
+        reader.setPassword(c.password);
+        reader.extract();
+        ASSERT_TRUE(reader.extractedItem()) << reader.actionError().value_or("").toStdString();
+        EXPECT_EQ(tree(*reader.extractedItem()), expected);
+        fs::remove_all(*reader.extractedItem());
+        fs::remove(*engine.createdZip());
+    }
+}
+
+namespace {
+
+// A tree 1,500 folders deep with a file at its top and bottom, at `at`.
+void makeDeepTree(const fs::path &at)
+{
+    const fs::path deepest = TestSupport::deepFolders(at, 1500, 1);
+    TestSupport::writeBytes(deepest / "bottom.txt", "bottom");
+    TestSupport::writeBytes(at / "top.txt", "top");
+}
+
+} // namespace
+
+TEST(ZipKoreanEnginePeers, ArchivesFifteenHundredFoldersDeepExtractUnderALowDescriptorLimit)
+{
+    // The checks below hold a descriptor per level; only the engine runs under the low limit.
+    const TestSupport::DescriptorLimit roomy(ULONG_MAX);
+    TempDir dir;
+    makeDeepTree(dir / "deep");
+    const auto expected = tree(dir / "deep");
+    const std::pair<const char *, QString> peers[] = {
+        {"deep.zip", "zip -q -r deep.zip deep"},
+        {"deep.7z", "7zz a -bso0 deep.7z deep"},
+        {"locked.7z", "7zz a -bso0 -ppw -mhe=on locked.7z deep"}, // our own reader
+        {"deep.tar", "bsdtar -cf deep.tar deep"},
+        {"deep.tar.gz", "bsdtar -czf deep.tar.gz deep"},
+    };
+    for (const auto &[archive, command] : peers) {
+        const auto made = TestSupport::run("sh", {"-c", command}, dir.path());
+        ASSERT_EQ(made.exitCode, 0) << archive << made.err;
+    }
+
+    std::vector<std::pair<std::string, fs::path>> extracted;
+    {
+        const TestSupport::DescriptorLimit usual(256);
+        for (const auto &[archive, command] : peers) {
+            ZipKoreanEngine engine;
+            engine.addURLs({dir / archive});
+            engine.setPassword("pw");
+            engine.extract();
+            EXPECT_FALSE(engine.actionError()) << archive << ": " << engine.actionError()->toStdString();
+            extracted.emplace_back(archive, engine.extractedItem().value_or(fs::path()));
+        }
+    }
+    for (const auto &[archive, item] : extracted) {
+        SCOPED_TRACE(archive);
+        ASSERT_FALSE(item.empty());
+        EXPECT_EQ(tree(item), expected);
+    }
+}
+
+TEST(ZipKoreanEnginePeers, FoldersFifteenHundredDeepPackUnderALowDescriptorLimit)
+{
+    const TestSupport::DescriptorLimit roomy(ULONG_MAX);
+    TempDir dir;
+    makeDeepTree(dir / "deep");
+    std::vector<fs::path> packed;
+    {
+        // Packed by our own writers (libarchive's walk is the same).
+        const TestSupport::DescriptorLimit usual(256);
+        for (const auto &[format, password] :
+             {std::pair(Format::zip, ""), std::pair(Format::sevenZip, "pw")}) {
+            ZipKoreanEngine engine;
+            engine.addURLs({dir / "deep"});
+            engine.setCreateFormat(format);
+            engine.setCreatePassword(password);
+            engine.createZip();
+            EXPECT_TRUE(engine.createdZip()) << engine.actionError().value_or("").toStdString();
+            packed.push_back(engine.createdZip().value_or(fs::path()));
+        }
+    }
+    // 7-Zip finds every folder and file of what we packed, each file's data checked.
+    for (const auto &archive : packed) {
+        SCOPED_TRACE(archive.filename().native());
+        const auto tested = TestSupport::run("7zz", {"t", "-ppw", q(archive)});
+        ASSERT_EQ(tested.exitCode, 0) << tested.out << tested.err;
+        EXPECT_NE(tested.out.find("Folders: 1501\nFiles: 2\n"), std::string::npos) << tested.out;
+    }
+}

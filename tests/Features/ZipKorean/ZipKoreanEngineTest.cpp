@@ -682,8 +682,9 @@ TEST_F(ZipKoreanEngineTest, ALinkPlantedAtTheChosenNameIsPassedOver)
         engine.setPassword("pw");
         // Another user's link appears at the free name just before the folder is made there.
         std::optional<fs::path> planted;
-        engine.setBeforeCreatingOutputFolder([&](const fs::path &at) {
-            if (!planted && ::symlink(elsewhere.c_str(), at.c_str()) == 0)
+        engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
+            if (step == OutputFolder::Step::making && !planted &&
+                ::symlink(elsewhere.c_str(), at.c_str()) == 0)
                 planted = at;
         });
         engine.extract();
@@ -696,6 +697,141 @@ TEST_F(ZipKoreanEngineTest, ALinkPlantedAtTheChosenNameIsPassedOver)
         EXPECT_EQ(tree(next), (std::map<std::string, std::string>{{"a.txt", "A"}, {"b.txt", "B"}}));
         EXPECT_TRUE(fs::is_empty(elsewhere));
         ++n;
+    }
+}
+
+TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTaken)
+{
+    dir.file("src/docs/a.txt", "A");
+    tarOf(dir / "src", dir / "docs.tar.gz", {"docs"});
+    writeZip(dir, "docs.zip", {{"docs/a.txt", "A"}});
+    writeSevenZip(dir, "docs.7z", {{"docs/a.txt", "A"}}, "pw", false);
+    const fs::path elsewhere = dir.folder("elsewhere");
+    // What another account puts at the name between the folder's making and its opening, once
+    // it has moved the new folder away.
+    std::vector<std::pair<const char *, std::function<void(const fs::path &)>>> takeovers{
+        {"a link", [&](const fs::path &at) { fs::create_directory_symlink(elsewhere, at); }},
+        {"a folder holding its files",
+         [&](const fs::path &at) {
+             fs::create_directory(at);
+             TestSupport::writeBytes(at / "theirs.txt", "t");
+         }},
+    };
+    // Only root can give a folder to another account.
+    if (::geteuid() == 0)
+        takeovers.emplace_back("an empty folder of its own", [&](const fs::path &at) {
+            fs::create_directory(at);
+            ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+        });
+    int moved = 0;
+    for (const auto &takeover : takeovers) {
+        for (const char *archive : {"docs.zip", "docs.tar.gz", "docs.7z"}) {
+            SCOPED_TRACE(std::string(archive) + ", " + takeover.first);
+            engine.addURLs({dir / archive});
+            engine.setPassword("pw");
+            std::optional<fs::path> taken;
+            engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
+                if (step != OutputFolder::Step::opening || taken)
+                    return;
+                fs::rename(at, dir / ("moved " + std::to_string(++moved)));
+                takeover.second(at);
+                taken = at;
+            });
+            engine.extract();
+            ASSERT_FALSE(engine.actionError()) << engine.actionError()->toStdString();
+            ASSERT_TRUE(taken && engine.extractedItem());
+            EXPECT_NE(*engine.extractedItem(), *taken);
+            EXPECT_EQ(tree(*engine.extractedItem()), (std::map<std::string, std::string>{{"a.txt", "A"}}));
+            EXPECT_TRUE(fs::is_empty(elsewhere));
+            if (!fs::is_symlink(*taken) && !fs::is_empty(*taken)) {
+                EXPECT_EQ(tree(*taken), (std::map<std::string, std::string>{{"theirs.txt", "t"}}));
+            }
+        }
+    }
+
+    // Taken over at every try: a bounded number of names, then a failure, nothing written.
+    engine.addURLs({dir / "docs.zip"});
+    int tries = 0;
+    engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
+        if (step != OutputFolder::Step::opening)
+            return;
+        fs::rename(at, dir / ("moved " + std::to_string(++moved)));
+        fs::create_directory_symlink(elsewhere, at);
+        ++tries;
+    });
+    engine.extract();
+    EXPECT_TRUE(engine.actionError());
+    EXPECT_GT(tries, 1);
+    EXPECT_LT(tries, 100);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(ZipKoreanEngineTest, AFileAndAFolderOfOneNameBothExtract)
+{
+    // Entries in archive order ("/" at the end: a folder). The later of the file x and the folder x
+    // takes the free name, and everything below that folder follows it there.
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const Entries fileFirst{{"d/x", "file"}, {"d/x/", ""}, {"d/x/y.txt", "y"}, {"d/x/z/w.txt", "w"}};
+    const Entries folderFirst{{"d/x/", ""}, {"d/x/y.txt", "y"}, {"d/x/z/w.txt", "w"}, {"d/x", "file"}};
+    const std::map<std::string, std::string> fileKeepsIt{
+        {"x", "file"}, {"x 2/", "/"}, {"x 2/y.txt", "y"}, {"x 2/z/", "/"}, {"x 2/z/w.txt", "w"}};
+    const std::map<std::string, std::string> folderKeepsIt{
+        {"x/", "/"}, {"x/y.txt", "y"}, {"x/z/", "/"}, {"x/z/w.txt", "w"}, {"x 2", "file"}};
+
+    // Each format's archive of the entries: ZIP bytes, tar from bsdtar (one part per entry,
+    // joined), 7z from our writers (read back by our reader with a password, else libarchive).
+    int n = 0;
+    const auto sourcesOf = [&](const Entries &entries) {
+        std::vector<ZipWriter::Source> sources;
+        for (const auto &[name, content] : entries) {
+            if (name.ends_with('/'))
+                sources.push_back({name, std::nullopt, true});
+            else
+                sources.push_back({name, dir.file("scratch/" + std::to_string(++n), content), false});
+        }
+        return sources;
+    };
+    const auto zip = [&](const Entries &entries, const fs::path &at) {
+        std::vector<RawEntry> raw;
+        for (const auto &[name, content] : entries)
+            raw.push_back({name, content});
+        TestSupport::writeBytes(at, storedZip(raw));
+    };
+    const auto tar = [&](const Entries &entries, const fs::path &at) {
+        QStringList parts{QStringLiteral("-cf"), q(at)};
+        for (const auto &[name, content] : entries) {
+            const fs::path from = dir.folder("parts/" + std::to_string(++n));
+            fs::create_directories((from / name).parent_path());
+            if (!name.ends_with('/'))
+                TestSupport::writeBytes(from / name, content);
+            const fs::path part = from.native() + ".tar";
+            const auto made = TestSupport::run("bsdtar", {"-cf", q(part), "-C", q(from), "-n", q(name)});
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+            parts += "@" + q(part);
+        }
+        const auto joined = TestSupport::run("bsdtar", parts);
+        ASSERT_EQ(joined.exitCode, 0) << joined.err;
+    };
+    const auto sevenZip = [&](const Entries &entries, const fs::path &at) {
+        SevenZipBackend().createAt(at, sourcesOf(entries), {.password = "pw", .hideNames = false});
+    };
+    const auto plainSevenZip = [&](const Entries &entries, const fs::path &at) {
+        LibArchiveBackend(LibArchive::WriteFormat::sevenZip).createAt(at, sourcesOf(entries), {});
+    };
+    const std::pair<const char *, std::function<void(const Entries &, const fs::path &)>> formats[] = {
+        {"zip", zip}, {"tar", tar}, {"7z", sevenZip}, {"7z", plainSevenZip}};
+    for (const auto &[extension, make] : formats) {
+        for (const bool folderLater : {false, true}) {
+            SCOPED_TRACE(std::string(extension) + (folderLater ? ", folder later" : ", file later"));
+            const fs::path archive = dir / ("pair " + std::to_string(++n) + "." + extension);
+            make(folderLater ? fileFirst : folderFirst, archive);
+            engine.addURLs({archive});
+            engine.setPassword("pw");
+            engine.extract();
+            ASSERT_FALSE(engine.actionError()) << engine.actionError()->toStdString();
+            ASSERT_TRUE(engine.extractedItem());
+            EXPECT_EQ(tree(*engine.extractedItem()), folderLater ? fileKeepsIt : folderKeepsIt);
+        }
     }
 }
 
