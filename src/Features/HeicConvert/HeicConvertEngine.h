@@ -69,10 +69,13 @@ public:
     static std::vector<std::uint8_t> jpegFromHeif(const std::vector<std::uint8_t> &heif);
 
 private:
+    class DecodingBudget;
     // A photo's JPEG bytes, or why there are none.
     using Jpeg = std::variant<std::vector<std::uint8_t>, FileError>;
-    // Reads and converts; safe on any thread.
-    static Jpeg jpegFromPhoto(const std::filesystem::path &photo);
+    // Reads and converts, decoding when the budget (if any) has room; safe on any thread.
+    static Jpeg jpegFromPhoto(const std::filesystem::path &photo, DecodingBudget *budget);
+    static std::vector<std::uint8_t> jpegFromHeif(const std::vector<std::uint8_t> &heif,
+                                                  DecodingBudget *budget);
     // Writes the JPEG beside the photo under the first free name and returns it; throws the
     // conversion's FileError or the write's.
     static std::filesystem::path writeJpeg(const std::filesystem::path &photo, Jpeg jpeg);
