@@ -43,23 +43,36 @@ void expectUnreadableFailure(const TestSupport::TempDir &dir, std::vector<ZipWri
     }
 }
 
-// A batch that fills the disk must fail with one thread and with eight with the write failure,
-// leaving nothing on the disk. Skipped where a tmpfs cannot be mounted.
-template <typename Failure>
-void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &name, Failure failure)
+// A batch that fills the disk must fail with one thread and with eight with the write failure
+// (`full(target)` gives its text; by default the ZIP writer's), leaving nothing on the disk.
+// Skipped where a tmpfs cannot be mounted.
+template <typename Failure, typename Full>
+void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &name, Full full,
+                           Failure failure)
 {
     const auto disk = dir / "disk";
     const TestSupport::SmallDisk small(disk);
     if (!small.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const auto target = disk / name;
-    const QString full = ZipError::ioError(FileError::writeFailed(target)).description();
+    const QString fullText = full(target);
     const auto sources = tooLargeFor4MiB(dir);
     for (const unsigned threads : {1u, 8u}) {
         SCOPED_TRACE(threads);
-        EXPECT_EQ(failure(target, sources, threads), std::make_pair(full, false));
+        EXPECT_EQ(failure(target, sources, threads), std::make_pair(fullText, false));
         EXPECT_TRUE(TestSupport::entriesBelow(disk).empty());
     }
+}
+
+template <typename Failure>
+void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &name, Failure failure)
+{
+    expectFullDiskFailure(
+        dir, name,
+        [](const std::filesystem::path &target) {
+            return ZipError::ioError(FileError::writeFailed(target)).description();
+        },
+        failure);
 }
 
 // Makes an archive of `sources` entries with one worker thread, then with several, and checks that
