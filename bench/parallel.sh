@@ -49,23 +49,7 @@ make_sets() {
     # 4000 x 3000 (12 MP) and 2256 x 1692 (3.8 MP) at full scale.
     heic_set heic "$(scaled 20)" "$(even_width 4000)"
     heic_set heic8 8 "$(even_width 2256)"
-    if [ ! -d big4 ]; then
-        mkdir -p big4
-        python3 - "$(scaled 60000000)" <<'PY'
-import random, sys
-random.seed(3)
-limit = int(sys.argv[1])
-words = ("압축 파일 이름 한글 문서 archive large benchmark quillfern 누리함 text line data "
-         "the quick brown fox jumps over lazy dog 0123456789").split()
-for i in range(1, 5):
-    with open(f"big4/b{i}.txt", "w") as f:
-        size = 0
-        while size < limit:
-            line = " ".join(random.choice(words) for _ in range(12)) + "\n"
-            f.write(line)
-            size += len(line.encode())
-PY
-    fi
+    [ -d big4 ] || write_text_files big4 b 4 "$(scaled 60000000)" large 3
     if [ ! -d incompressible ]; then
         mkdir -p incompressible
         for i in $(seq 1 20); do head -c "$(scaled 24000000)" /dev/urandom > "incompressible/r$i.bin"; done

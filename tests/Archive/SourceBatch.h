@@ -27,6 +27,21 @@ std::string addUnreadable(std::vector<ZipWriter::Source> &sources, const TestSup
 // Random files that together do not fit on a SmallDisk of 4 MiB.
 std::vector<ZipWriter::Source> tooLargeFor4MiB(const TestSupport::TempDir &dir);
 
+// The text of the error that `create()` throws with `threads` workers ("no error" when none), and
+// whether anything was left beside `target`.
+template <typename Create>
+std::pair<QString, bool> failureOf(const std::filesystem::path &target, unsigned threads, Create create)
+{
+    const TestSupport::WorkerThreads cap(threads);
+    QString text = QStringLiteral("no error");
+    try {
+        create();
+    } catch (const FormatError &e) {
+        text = e.description();
+    }
+    return {text, std::filesystem::exists(target) || !TestSupport::noPartialFiles(target.parent_path())};
+}
+
 // `failure(target, sources, threads)` archives the sources into target and gives the error's text
 // and whether anything was left behind.
 //

@@ -137,11 +137,13 @@ std::span<const std::uint8_t> GzipStream::next()
     while (!finished_) {
         switch (part_) {
         case Part::header:
-            if (!readHeader()) {
+        case Part::trailer:
+            if (!(part_ == Part::header ? readHeader() : readTrailer())) {
+                // The file ends inside a member.
                 truncated_ = finished_ = true;
                 break;
             }
-            part_ = Part::data;
+            part_ = part_ == Part::header ? Part::data : Part::between;
             break;
         case Part::data: {
             if (state_->avail_in == 0 && !fill()) {
@@ -162,13 +164,6 @@ std::span<const std::uint8_t> GzipStream::next()
                 return {out_.data(), produced};
             break;
         }
-        case Part::trailer:
-            if (!readTrailer()) {
-                truncated_ = finished_ = true;
-                break;
-            }
-            part_ = Part::between;
-            break;
         case Part::between:
             if (anotherMember())
                 part_ = Part::header;

@@ -54,14 +54,8 @@ Read readByPeers(const TestSupport::TempDir &dir, const fs::path &archive)
 std::pair<QString, bool> failure(const fs::path &target, const std::vector<ZipWriter::Source> &sources,
                                  unsigned threads)
 {
-    const TestSupport::WorkerThreads cap(threads);
-    QString text = QStringLiteral("no error");
-    try {
-        bridge().createArchive(target, sources, Format::tarGz);
-    } catch (const Error &e) {
-        text = e.description();
-    }
-    return {text, fs::exists(target) || !TestSupport::noPartialFiles(target.parent_path())};
+    return SourceBatch::failureOf(target, threads,
+                                  [&] { bridge().createArchive(target, sources, Format::tarGz); });
 }
 
 } // namespace

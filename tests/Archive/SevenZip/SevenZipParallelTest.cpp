@@ -48,14 +48,8 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
 std::pair<QString, bool> failure(const fs::path &archive, const std::vector<ZipWriter::Source> &sources,
                                  unsigned threads)
 {
-    const TestSupport::WorkerThreads cap(threads);
-    QString text = QStringLiteral("no error");
-    try {
-        SevenZipWriter::create(archive, sources, password, true);
-    } catch (const FormatError &e) {
-        text = e.description();
-    }
-    return {text, fs::exists(archive) || !TestSupport::noPartialFiles(archive.parent_path())};
+    return SourceBatch::failureOf(archive, threads,
+                                  [&] { SevenZipWriter::create(archive, sources, password, true); });
 }
 
 } // namespace

@@ -75,14 +75,9 @@ std::pair<QString, bool> failure(const std::filesystem::path &zip,
                                  const std::vector<ZipWriter::Source> &sources, Encryption encryption,
                                  unsigned threads)
 {
-    const TestSupport::WorkerThreads cap(threads);
-    QString text = QStringLiteral("no error");
-    try {
+    return SourceBatch::failureOf(zip, threads, [&] {
         ZipWriter::create(zip, sources, encryption == Encryption::none ? "" : password, encryption);
-    } catch (const ZipError &e) {
-        text = e.description();
-    }
-    return {text, std::filesystem::exists(zip) || !TestSupport::noPartialFiles(zip.parent_path())};
+    });
 }
 
 } // namespace
