@@ -1,11 +1,13 @@
 #include "Features/HeicConvert/HeicConvertEngine.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/ErrorText.h"
 #include "Core/FileBytes.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
 #include "Core/Localization.h"
+#include "Core/LongPath.h"
 #include "Core/PathExtension.h"
 #include "Core/ScanSupport.h"
 #include "Core/Text.h"
@@ -384,7 +386,10 @@ bool HeicConvertEngine::addFile(const fs::path &path)
     const auto extension = lowerExtension(path);
     if (extension != "heic" && extension != "heif")
         return false;
-    items_.push_back(Item{QUuid::createUuid(), path, ScanSupport::entrySize(path), Status::pending(), {}});
+    struct stat st {};
+    const bool found = LongPath::lstat(path, st) == 0;
+    items_.push_back(
+        Item{QUuid::createUuid(), path, found ? std::int64_t(st.st_size) : 0, Status::pending(), {}, found});
     return true;
 }
 
@@ -392,10 +397,12 @@ void HeicConvertEngine::convertAll()
 {
     std::vector<std::size_t> pending;
     std::vector<fs::path> photos;
+    std::vector<char> found;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].status.kind == Status::Kind::pending) {
             pending.push_back(i);
             photos.push_back(items_[i].url);
+            found.push_back(items_[i].found ? 1 : 0);
         }
     }
     // Photos are decoded and encoded ahead on worker threads, as many at once as there are cores
@@ -404,7 +411,7 @@ void HeicConvertEngine::convertAll()
     DecodingBudget budget(residentBytes());
     WorkerPool::inOrder(
         photos.size(), convertWorkers(),
-        [&](std::size_t n, unsigned) { return jpegFromPhoto(photos[n], &budget); },
+        [&](std::size_t n, unsigned) { return jpegFromPhoto(photos[n], found[n] != 0, &budget); },
         [&](std::size_t n, Jpeg jpeg) {
             Item &item = items_[pending[n]];
             try {
@@ -426,12 +433,17 @@ unsigned HeicConvertEngine::convertWorkers()
     return WorkerPool::threads();
 }
 
-HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, DecodingBudget *budget)
+HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, bool found,
+                                                         DecodingBudget *budget)
 {
     try {
         const auto bytes = readRegularFile(photo);
-        if (!bytes)
+        if (!bytes) {
+            struct stat st {};
+            if (const int error = found ? LongPath::stat(photo, st) : 0)
+                throw FileError(errorText(error), error);
             throw ioError("사진을 읽을 수 없습니다");
+        }
         return jpegFromHeif(*bytes, budget);
     } catch (const FileError &error) {
         return error;
@@ -453,7 +465,7 @@ fs::path HeicConvertEngine::writeJpeg(const fs::path &photo, Jpeg jpeg)
 
 fs::path HeicConvertEngine::convert(const fs::path &photo)
 {
-    return writeJpeg(photo, jpegFromPhoto(photo, nullptr));
+    return writeJpeg(photo, jpegFromPhoto(photo, true, nullptr));
 }
 
 std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)

@@ -47,6 +47,8 @@ public:
         Status status;
         // done: the JPEG written, byte-exact (the status text is only for showing).
         std::filesystem::path written;
+        // Whether the scan found it (a dropped path that is not there becomes an item too).
+        bool found = true;
     };
 
     explicit HeicConvertEngine(QObject *parent = nullptr);
@@ -72,8 +74,9 @@ private:
     class DecodingBudget;
     // A photo's JPEG bytes, or why there are none.
     using Jpeg = std::variant<std::vector<std::uint8_t>, FileError>;
-    // Reads and converts, decoding when the budget (if any) has room; safe on any thread.
-    static Jpeg jpegFromPhoto(const std::filesystem::path &photo, DecodingBudget *budget);
+    // Reads and converts, decoding when the budget (if any) has room; safe on any thread. A photo
+    // `found` by the scan that is gone since fails with the system's reason.
+    static Jpeg jpegFromPhoto(const std::filesystem::path &photo, bool found, DecodingBudget *budget);
     static std::vector<std::uint8_t> jpegFromHeif(const std::vector<std::uint8_t> &heif,
                                                   DecodingBudget *budget);
     // Writes the JPEG beside the photo under the first free name and returns it; throws the
