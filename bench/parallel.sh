@@ -145,7 +145,8 @@ streams_on() {
     add "tar | pigz -p $n" "rm -f peer-out.tar.gz" "${pin[@]}" sh -c "tar -cf - mixed | pigz -p $n > peer-out.tar.gz"
     ours "archive-create tar.gz" "rm -f mixed.tar.gz" archive-create tar.gz mixed
     run_case
-    "$probe" archive-create tar.gz mixed > /dev/null
+    # The last round's archive is the single thread's: the one checked and measured is all threads'.
+    rm -f mixed.tar.gz && "${pin[@]}" "$probe" archive-create tar.gz mixed > /dev/null
     gzip -t mixed.tar.gz && bsdtar -tf mixed.tar.gz > /dev/null && echo "    gzip -t and bsdtar accept the probe's archive" ||
         echo "    the probe's archive is REJECTED"
     sizes peer-out.tar.gz mixed.tar.gz
@@ -155,7 +156,7 @@ streams_on() {
     add "zip -5" "rm -f peer.zip" "${pin[@]}" zip -q -r -5 peer.zip big4
     ours "archive-create zip" "rm -f 'big4 (Windows용).zip'" archive-create zip big4
     run_case
-    "$probe" archive-create zip big4 > /dev/null
+    rm -f "big4 (Windows용).zip" && "${pin[@]}" "$probe" archive-create zip big4 > /dev/null
     unzip -tq "big4 (Windows용).zip" > /dev/null && echo "    unzip -t accepts the probe's archive" ||
         echo "    unzip -t REJECTS the probe's archive"
     sizes peer.zip "big4 (Windows용).zip"

@@ -98,4 +98,16 @@ std::map<std::string, std::string> contents(const std::filesystem::path &root)
     return out;
 }
 
+std::map<std::string, std::string> extractedBy(const TestSupport::TempDir &dir, const QString &program,
+                                               QStringList arguments)
+{
+    const auto to = dir / "peer";
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directory(to);
+    arguments.replaceInStrings(QStringLiteral("{to}"), QString::fromStdString(to.string()));
+    const auto r = TestSupport::run(program, arguments);
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.out << r.err;
+    return contents(to);
+}
+
 } // namespace SourceBatch

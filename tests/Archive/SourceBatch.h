@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -111,5 +113,10 @@ void againstOneThread(std::size_t sources, Make make, Compare compare)
 // Every entry below a folder by its relative path, with a file's bytes ("/" for a folder; the size
 // and CRC of a file of 1 MiB or more).
 std::map<std::string, std::string> contents(const std::filesystem::path &root);
+
+// What a peer extracts: `arguments` with `{to}` standing for an emptied folder dir/peer, which is
+// then read as `contents` reads it; the peer must end without an error.
+std::map<std::string, std::string> extractedBy(const TestSupport::TempDir &dir, const QString &program,
+                                               QStringList arguments);
 
 } // namespace SourceBatch

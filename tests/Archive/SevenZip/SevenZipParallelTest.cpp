@@ -40,6 +40,12 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
     fs::create_directory(to);
     SevenZipReader::extract(archive, to, false, std::nullopt, std::nullopt, password);
     made.contents = SourceBatch::contents(to);
+    // 7-Zip extracts what our reader does from the archives of one worker and of eight.
+    if (threads == 1 || threads == 8) {
+        EXPECT_TRUE(SourceBatch::extractedBy(dir, "7zz",
+                                             {"x", "-bso0", "-bsp0", "-p" + password, "-o{to}",
+                                              QString::fromStdString(archive.string())}) == made.contents);
+    }
     made.size = fs::file_size(archive);
     return made;
 }
