@@ -4,9 +4,9 @@
 # AES-256 ZIP and a plain ZIP of 20 000 small files (7zz, all threads), and a password 7z with hidden
 # names of the 500 MB mixed set (7zz -mx1, all threads). Then, on 1, 4 and 8 allowed cores (taskset;
 # BENCH_CORES, those above this machine's count left out), the single large streams: tar.gz creation
-# of the mixed set (tar | pigz -p N), a ZIP of 4 files of 60 MB of text (zip -5; both sizes printed,
-# to compare the level at equal size), opening and extracting a tar.gz (bsdtar -xf), and 8 HEIC photos
-# of 3.8 MP (heif-convert, N at a time; the sum of their peaks is what 8 of them hold together).
+# of the mixed set (tar | pigz -p N), a ZIP of 4 files of 60 MB of text (zip -5, and zip -6, whose
+# size is the probe's; the sizes printed), opening and extracting a tar.gz (bsdtar -xf), and 8 HEIC
+# photos of 3.8 MP (heif-convert, N at a time; the sum of their peaks is what 8 of them hold together).
 # Last, the peak memory of a ZIP of 20 incompressible files of 24 MB at 1, 2, 8 and 16 workers
 # (zip-create --threads), which stays within the writer's budget of 128 MiB above the idle size.
 # The probe's rows come with QUILLFERN_THREADS=1. The commands of a case run in turn, round after
@@ -154,13 +154,14 @@ streams_on() {
 
     echo "== ZIP of 4 text files of $(du -sh big4/b1.txt | cut -f1) (level compared at equal size)"
     add "zip -5" "rm -f peer.zip" "${pin[@]}" zip -q -r -5 peer.zip big4
+    add "zip -6 (the probe's size)" "rm -f peer6.zip" "${pin[@]}" zip -q -r -6 peer6.zip big4
     ours "archive-create zip" "rm -f 'big4 (Windows용).zip'" archive-create zip big4
     run_case
     rm -f "big4 (Windows용).zip" && "${pin[@]}" "$probe" archive-create zip big4 > /dev/null
     unzip -tq "big4 (Windows용).zip" > /dev/null && echo "    unzip -t accepts the probe's archive" ||
         echo "    unzip -t REJECTS the probe's archive"
-    sizes peer.zip "big4 (Windows용).zip"
-    rm -f peer.zip "big4 (Windows용).zip"
+    sizes peer.zip peer6.zip "big4 (Windows용).zip"
+    rm -f peer.zip peer6.zip "big4 (Windows용).zip"
 
     echo "== tar.gz open (the listing) and extraction, bsdtar's archive of the mixed set"
     mkdir -p arc && cp peer.tar.gz arc/

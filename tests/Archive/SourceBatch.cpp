@@ -55,7 +55,7 @@ std::vector<ZipWriter::Source> mixed(const TestSupport::TempDir &dir, int textFi
 
 std::string addUnreadable(std::vector<ZipWriter::Source> &sources, const TestSupport::TempDir &dir)
 {
-    const std::string first = "없는 파일.txt";
+    std::string first = "없는 파일.txt";
     sources.insert(sources.begin() + std::ptrdiff_t(sources.size() / 3),
                    ZipWriter::Source{first, dir / "src/missing.txt", false});
     sources.insert(sources.begin() + std::ptrdiff_t(sources.size() * 2 / 3),
