@@ -40,7 +40,10 @@ function(qf_page)
 endfunction()
 
 # qf_add_test(NAME test_x LABEL label SOURCES ... LIBS ...): a GoogleTest executable with the
-# shared test main; each test case becomes one CTest test carrying the label.
+# shared test main; each test case becomes one CTest test carrying the label. The program also
+# runs once whole, its tests in a shuffled order, as the CTest test "test_x.whole" labelled
+# "whole": a test that leans on what another left in the process fails there, where one process
+# per test hides it.
 function(qf_add_test)
     cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -50,4 +53,6 @@ function(qf_add_test)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
+    add_test(NAME ${T_NAME}.whole COMMAND ${T_NAME} --gtest_shuffle)
+    set_tests_properties(${T_NAME}.whole PROPERTIES LABELS whole ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

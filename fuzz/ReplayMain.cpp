@@ -1,5 +1,6 @@
-// Runs a fuzz target over every file of the folders given, once each: the regression run of the
-// committed seeds, built with the test preset's compiler and sanitizers, without libFuzzer.
+// Runs a fuzz target once over each input given, as libFuzzer does: a file is one input, a folder
+// gives every file below it. The regression run of the committed seeds, built with the test
+// preset's compiler and sanitizers, without libFuzzer.
 #include <QCoreApplication>
 
 #include <clocale>
@@ -10,9 +11,21 @@
 #include <fstream>
 #include <iterator>
 #include <langinfo.h>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+
+namespace {
+
+void runOne(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,13 +35,21 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int count = 0;
     for (int i = 1; i < argc; ++i) {
-        for (const auto &item : std::filesystem::recursive_directory_iterator(argv[i])) {
+        const std::filesystem::path given = argv[i];
+        std::error_code error;
+        if (std::filesystem::is_regular_file(given, error)) {
+            runOne(given);
+            ++count;
+            continue;
+        }
+        if (!std::filesystem::is_directory(given, error)) {
+            std::fprintf(stderr, "%s: neither a file nor a folder\n", argv[i]);
+            return 1;
+        }
+        for (const auto &item : std::filesystem::recursive_directory_iterator(given)) {
             if (!item.is_regular_file())
                 continue;
-            std::ifstream in(item.path(), std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+            runOne(item.path());
             ++count;
         }
     }

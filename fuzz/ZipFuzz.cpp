@@ -3,6 +3,7 @@
 // outside the destination.
 #include "FuzzScratch.h"
 
+#include "Archive/Zip/ZipFormat.h"
 #include "Archive/Zip/ZipReader.h"
 #include "Archive/ZipError.h"
 
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             try {
                 const auto content = ZipReader::extractData(entry, archive, password);
                 // Whatever comes out has exactly the declared size.
-                if ((entry.method == 0 || entry.method == 8) && !entry.isEncrypted() &&
-                    std::int64_t(content.size()) != entry.uncompressedSize)
+                if ((entry.method == ZipFormat::methodStored || entry.method == ZipFormat::methodDeflate) &&
+                    !entry.isEncrypted() && std::int64_t(content.size()) != entry.uncompressedSize)
                     __builtin_trap();
             } catch (const ZipError &) {
             }

@@ -385,10 +385,9 @@ QUrl ContentView::newToolRequestUrl()
     const QString version =
         AppInfo::value(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("?"));
     const QString system = QSysInfo::prettyProductName();
-    const QString body = L("안녕하세요, 이런 도구가 있으면 좋겠어요:\n\n(겪고 계신 불편함이나 원하는 기능을 "
-                           "적어주세요)\n\n\n---\n"
-                           "누리함 버전: %@ · macOS %@",
-                           version, system);
+    const QString body = L(
+        "안녕하세요, 이런 도구가 있으면 좋겠어요:\n\n(겪고 계신 불편함이나 원하는 기능을 적어주세요)\n\n\n---\n누리함 버전: %@ · macOS %@",
+        version, system);
     const QString subject = L("[누리함] 새 도구 요청");
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));

@@ -33,7 +33,6 @@ public:
     void contentAppeared();
     void contentDisappeared();
     void becameKey();
-    bool hasAppeared() const { return appeared_; }
 
     QTreeWidget *sidebar() const { return sidebar_; }
     QWidget *detailPage() const { return detail_; }

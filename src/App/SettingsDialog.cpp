@@ -55,9 +55,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 QString fileManagerCaptionText(bool on)
 {
     return on ? L("Finder에서 파일을 우클릭하면 \"Quillfern\"이 보입니다.")
-              : L("Finder 우클릭 메뉴에 넣으려면 시스템 설정에서 누리함 확장을 켜주세요. 켜지 않아도 우클릭 "
-                  "→ "
-                  "서비스 메뉴로는 바로 쓸 수 있습니다.");
+              : L("Finder 우클릭 메뉴에 넣으려면 시스템 설정에서 누리함 확장을 켜주세요. 켜지 않아도 우클릭 → 서비스 메뉴로는 바로 쓸 수 있습니다.");
 }
 
 } // namespace
@@ -155,10 +153,9 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent), language_(Lan
         syncDailyWord();
     });
     addRow(L("홈 화면에 오늘의 말씀 표시"), dailyWordToggle_);
-    rows_->addWidget(
-        caption(L("하루에 한 구절씩 홈 화면 아래에 조용히 놓입니다. 자정이 지나면 바뀌고, 새 버전을 "
-                  "설치하면 다시 켜집니다."),
-                group));
+    rows_->addWidget(caption(
+        L("하루에 한 구절씩 홈 화면 아래에 조용히 놓입니다. 자정이 지나면 바뀌고, 새 버전을 설치하면 다시 켜집니다."),
+        group));
     // One's own word file that is there but was passed over: which, and why.
     if (const auto &problem = DailyWordStore::shared().fileProblem()) {
         dailyWordProblem_ = PageStyle::label(
@@ -273,8 +270,7 @@ void SettingsDialog::offerFileManagerRemoval()
     if (!FileManagerActions::isInstalledForUser()) {
         QMessageBox::information(
             this, L("Finder 우클릭 메뉴"),
-            L("우클릭 메뉴는 이 컴퓨터의 모든 사용자에게 설치되어 있습니다. 빼려면 누리함 패키지를 "
-              "관리하는 프로그램을 쓰세요."));
+            L("우클릭 메뉴는 이 컴퓨터의 모든 사용자에게 설치되어 있습니다. 빼려면 누리함 패키지를 관리하는 프로그램을 쓰세요."));
         return;
     }
     const auto answer = QMessageBox::question(this, L("Finder 우클릭 메뉴"),

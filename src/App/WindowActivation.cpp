@@ -1,11 +1,12 @@
 #include "App/WindowActivation.h"
 
 #include "App/X11Desktop.h"
+#include "Core/Scheduler.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -39,11 +40,11 @@ WindowActivation *&installed()
 
 // A token handed over a while ago belongs to no window brought forward now: the one the request
 // brings comes at once, or after the delays of opening one (1 second in all).
-constexpr qint64 tokenLifetime = 3000;
+constexpr int tokenLifetime = 3000;
 
 struct Pending {
     WindowActivation::Token token;
-    QElapsedTimer since;
+    std::uint64_t handedOver = 0; // which hand-over the token came with
 };
 
 Pending &pending()
@@ -68,14 +69,15 @@ void WindowActivation::install(WindowActivation *activation)
 void WindowActivation::setPendingToken(Token token)
 {
     pending().token = std::move(token);
-    pending().since.start();
+    const std::uint64_t handedOver = ++pending().handedOver;
+    Scheduler::main().after(tokenLifetime, [handedOver] {
+        if (pending().handedOver == handedOver)
+            pending().token = Token{};
+    });
 }
 
 void WindowActivation::bringForward(QWidget &window)
 {
     // A token works once: the next window brought forward goes without it.
-    Token token = std::exchange(pending().token, Token{});
-    if (!pending().since.isValid() || pending().since.hasExpired(tokenLifetime))
-        token = Token{};
-    shared().activate(window, token);
+    shared().activate(window, std::exchange(pending().token, Token{}));
 }

@@ -336,9 +336,10 @@ std::optional<QString> SingleInstance::defaultSocketPath()
     if (fallback)
         folder = QDir::tempPath() + QStringLiteral("/quillfern-%1").arg(::getuid());
     if (const auto refusal = refusalOfPrivateFolder(bytesOf(folder), fallback)) {
-        complain(QStringLiteral("not using the folder %1 for the launch socket: %2. Running without "
-                                "handing launches to a running instance.")
-                     .arg(folder, *refusal));
+        complain(
+            QStringLiteral(
+                "not using the folder %1 for the launch socket: %2. Running without handing launches to a running instance.")
+                .arg(folder, *refusal));
         return std::nullopt;
     }
     return folder + QStringLiteral("/quillfern.socket");

@@ -1,11 +1,14 @@
 #include "Platform/TrayWatcher.h"
 
+#include "Core/Scheduler.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QPointer>
 
 namespace {
 
@@ -19,12 +22,6 @@ constexpr int pollInterval = 1000;
 TrayWatcher::TrayWatcher(QDBusConnection bus, OtherTray otherTray, QObject *parent)
     : QObject(parent), bus_(std::move(bus)), otherTray_(std::move(otherTray))
 {
-    poll_.setInterval(pollInterval);
-    connect(&poll_, &QTimer::timeout, this, [this] {
-        if (--pollsLeft_ <= 0)
-            poll_.stop();
-        check();
-    });
 }
 
 namespace {
@@ -67,10 +64,23 @@ void TrayWatcher::watch(int otherTrayPatience)
     }
     if (otherTray_) {
         pollsLeft_ = otherTrayPatience / pollInterval;
-        if (pollsLeft_ > 0)
-            poll_.start();
+        ++pollRound_;
+        pollLater();
     }
     check();
+}
+
+void TrayWatcher::pollLater()
+{
+    if (pollsLeft_ <= 0 || announced_)
+        return;
+    Scheduler::main().after(pollInterval, [watcher = QPointer<TrayWatcher>(this), round = pollRound_] {
+        if (!watcher || watcher->pollRound_ != round || watcher->announced_)
+            return;
+        --watcher->pollsLeft_;
+        watcher->check();
+        watcher->pollLater();
+    });
 }
 
 void TrayWatcher::check()
@@ -97,6 +107,5 @@ void TrayWatcher::announce()
     if (announced_)
         return;
     announced_ = true;
-    poll_.stop();
     emit appeared();
 }

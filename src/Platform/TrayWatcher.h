@@ -3,8 +3,8 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
+#include <cstdint>
 #include <functional>
 
 class QDBusServiceWatcher;
@@ -40,11 +40,12 @@ private slots:
 
 private:
     void announce();
+    void pollLater();
 
     QDBusConnection bus_;
     OtherTray otherTray_;
     QDBusServiceWatcher *services_ = nullptr;
-    QTimer poll_;
+    std::uint64_t pollRound_ = 0; // a later watch() starts a new round of polls
     int pollsLeft_ = 0;
     bool watching_ = false;
     bool announced_ = false;

@@ -12,8 +12,6 @@ class InfoBoxWidget : public RoundedPanelWidget {
 public:
     explicit InfoBoxWidget(const QString &text, QWidget *parent = nullptr, bool boxed = true);
 
-    QLabel *textLabel() const { return text_; }
-
 private:
     QLabel *text_;
 };

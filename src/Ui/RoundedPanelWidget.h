@@ -15,7 +15,6 @@ public:
     void setFill(QColor fill);
     void setDashedEdge(std::optional<QColor> edge); // 2 px, dash 8, gap 6
     QColor fill() const { return fill_; }
-    std::optional<QColor> dashedEdge() const { return edge_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

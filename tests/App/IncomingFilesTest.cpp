@@ -476,7 +476,7 @@ TEST_F(IncomingFiles, FilesForAMinimisedTabHoldingFilesBringItsWindowBackBeforeT
     const std::size_t before = activation.calls.size();
     delegate.handle(nothing.toJson());
     EXPECT_EQ(activation.calls.size(), before);
-    QTest::qWait(3200);
+    clock.advance(3000);
     delegate.open({FilePath::toFileUrl(a)});
     EXPECT_EQ(activation.calls.back().token, WindowActivation::Token{});
 }

@@ -47,7 +47,6 @@ public:
         set("HOME", home.path());
         set("TMPDIR", home / "tmp");
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env_.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         socket_ = QString::fromStdString((home / "runtime" / "quillfern.socket").native());
     }
     ~Program()

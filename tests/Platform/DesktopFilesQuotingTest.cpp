@@ -27,12 +27,14 @@ namespace {
 const QStringList uris{QStringLiteral("file:///tmp/a%20b.txt"),
                        QStringLiteral("file:///tmp/%ED%8F%B4%EB%8D%94")};
 
-// A program that writes the arguments it was started with, one a line, to $QF_ARGV_OUT.
+// A program that writes the arguments it was started with, one a line, to $QF_ARGV_OUT. The list
+// takes that name only once whole: a program GIO launched is not waited for, and the test reads
+// the file as soon as it is there.
 void writeRecorder(const fs::path &program)
 {
     fs::create_directories(program.parent_path());
-    TestSupport::writeBytes(
-        program, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$QF_ARGV_OUT\"\n");
+    TestSupport::writeBytes(program, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                     "\"$QF_ARGV_OUT.part\" && mv \"$QF_ARGV_OUT.part\" \"$QF_ARGV_OUT\"\n");
     ::chmod(program.c_str(), 0755);
 }
 

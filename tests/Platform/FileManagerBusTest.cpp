@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,6 +48,20 @@ protected:
         ASSERT_TRUE(caller->isConnected());
         ASSERT_TRUE(service->isConnected());
     }
+    // The viewer's call watchers delete themselves later, once their answer came.
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Pings the file manager's side and waits for the answer. The bus keeps the order of each
+    // connection's messages, so the answer to a call it took before has been handled by then.
+    bool roundTrip()
+    {
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/"),
+            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        QDBusPendingCallWatcher call(caller->asyncCall(ping));
+        QSignalSpy answered(&call, &QDBusPendingCallWatcher::finished);
+        return answered.wait(20000) && !call.isError();
+    }
 
     TestSupport::TempDir dir;
     std::unique_ptr<TestSupport::PrivateBus> bus;
@@ -73,7 +90,7 @@ TEST_F(FileManagerBusTest, TheFileManagerReceivesExactlyTheItems)
     EXPECT_TRUE(fake.calls[0].second.isEmpty());
     // The percent-encoded URI carries the raw name bytes back unchanged.
     EXPECT_EQ(FilePath::fromFileUrl(fake.calls[0].first[1].toStdString()), items[1]);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(opened.empty());
 }
 

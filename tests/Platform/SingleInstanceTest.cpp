@@ -5,16 +5,15 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QLocalSocket>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using Outcome = SingleInstance::Delivery::Outcome;
@@ -166,11 +165,13 @@ TEST(SingleInstance, RequestOfALaunchThatStoppedWaitingIsNeverCarriedOut)
     const QString path = socketIn(dir);
     SingleInstance primary(path);
     std::vector<QJsonObject> handled;
-    // The instance is slow to look at the first request, as a busy or stopped one is.
+    // The instance is slow to look at the first request, as a busy or stopped one is: it answers
+    // only once the launch has given up.
+    QSemaphore launchGaveUp;
     ASSERT_EQ(primary.listen(
-                  [](const QJsonObject &request) {
+                  [&](const QJsonObject &request) {
                       if (request.contains(QStringLiteral("slow")))
-                          std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                          launchGaveUp.tryAcquire(1, 30000);
                       return okAnswer();
                   },
                   [&](const QJsonObject &request) { handled.push_back(request); }),
@@ -179,6 +180,7 @@ TEST(SingleInstance, RequestOfALaunchThatStoppedWaitingIsNeverCarriedOut)
     // A launch that gives up before the answer: it reports a failure, so its request is dropped.
     EXPECT_EQ(SingleInstance::send(path, QJsonObject{{QStringLiteral("slow"), true}}, 300).outcome,
               Outcome::unanswered);
+    launchGaveUp.release();
     // One that waits long enough meanwhile is answered and carried out, once.
     const QJsonObject patient{{QStringLiteral("kind"), QStringLiteral("open")}};
     EXPECT_EQ(SingleInstance::send(path, patient).outcome, Outcome::answered);

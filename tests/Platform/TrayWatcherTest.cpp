@@ -4,15 +4,62 @@
 #include "support/StandInTrayWatcher.h"
 #include "support/TestSupport.h"
 
+#include "Core/Scheduler.h"
 #include "Platform/TrayWatcher.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// The panel's watcher on a thread of its own, as a panel answers from its own process: a question
+// the program asks and waits for gets its answer.
+class PanelThread {
+public:
+    explicit PanelThread(QDBusConnection panel)
+        : watcher_(new TestSupport::StandInTrayWatcher(std::move(panel)))
+    {
+        watcher_->moveToThread(&thread_);
+        thread_.start();
+    }
+    ~PanelThread()
+    {
+        run([](TestSupport::StandInTrayWatcher &watcher) { delete &watcher; });
+        thread_.quit();
+        thread_.wait();
+    }
+    PanelThread(const PanelThread &) = delete;
+    PanelThread &operator=(const PanelThread &) = delete;
+
+    // Runs the step on the panel's thread and waits for it.
+    void run(const std::function<void(TestSupport::StandInTrayWatcher &)> &step)
+    {
+        QMetaObject::invokeMethod(
+            watcher_, [&] { step(*watcher_); }, Qt::BlockingQueuedConnection);
+    }
+    bool appear()
+    {
+        bool appeared = false;
+        run([&](TestSupport::StandInTrayWatcher &watcher) { appeared = watcher.appear(); });
+        return appeared;
+    }
+    void hostRegisters()
+    {
+        run([](TestSupport::StandInTrayWatcher &watcher) { watcher.hostRegisters(); });
+    }
+    int questions() const { return watcher_->questions(); }
+
+private:
+    QThread thread_;
+    TestSupport::StandInTrayWatcher *watcher_;
+};
 
 class TrayWatcherTest : public testing::Test {
 protected:
@@ -22,8 +69,26 @@ protected:
         ASSERT_FALSE(bus.address().isEmpty());
         ASSERT_TRUE(program.isConnected());
         ASSERT_TRUE(panel.isConnected());
+        Scheduler::install(&clock);
+    }
+    void TearDown() override { Scheduler::install(nullptr); }
+
+    // Asks the panel a question of the program's own and waits for the answer. The bus keeps the
+    // order of each connection's messages, so whatever the panel sent the program before it
+    // answered (signals, answers to the watcher) has been handled by then.
+    bool roundTrip()
+    {
+        QDBusMessage question = QDBusMessage::createMethodCall(
+            TrayWatcher::watcherService, TrayWatcher::watcherPath,
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        question << QStringLiteral("org.kde.StatusNotifierWatcher")
+                 << QStringLiteral("IsStatusNotifierHostRegistered");
+        QDBusPendingCallWatcher call(program.asyncCall(question));
+        QSignalSpy answered(&call, &QDBusPendingCallWatcher::finished);
+        return answered.wait(10000);
     }
 
+    ManualScheduler clock;
     TestSupport::TempDir dir;
     TestSupport::PrivateBus bus{dir};
     QDBusConnection program = bus.connection(QStringLiteral("program"));
@@ -39,17 +104,20 @@ TEST_F(TrayWatcherTest, WatcherWithoutAHostIsNoTrayAndTheHostsRegistrationIsHear
     EXPECT_FALSE(watcher.isAvailable());
     watcher.watch();
 
-    TestSupport::StandInTrayWatcher panelWatcher(panel);
+    PanelThread panelWatcher(panel);
     ASSERT_TRUE(panelWatcher.appear());
     // The watcher alone is no tray: Qt would find no host to show an icon.
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panelWatcher.questions() >= 1; }, 10000)); // heard and asked
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(appeared.count(), 0);
     EXPECT_FALSE(watcher.isAvailable());
 
     panelWatcher.hostRegisters();
     ASSERT_TRUE(appeared.wait(10000));
     panelWatcher.hostRegisters(); // told once only
-    QTest::qWait(200);
+    // The second word is handled, and the answer to any question it raised has come.
+    ASSERT_TRUE(roundTrip());
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(appeared.count(), 1);
 }
 
@@ -57,18 +125,13 @@ TEST_F(TrayWatcherTest, AWatcherStartedWithItsHostCountsAtOnceAndAnotherTrayIsAs
 {
     // The start asks and waits for the answer, which a panel gives from its own process: here
     // from a thread of its own.
-    auto panelWatcher = new TestSupport::StandInTrayWatcher(panel);
-    panelWatcher->hostRegisters();
-    ASSERT_TRUE(panelWatcher->appear());
-    QThread panelThread;
-    panelWatcher->moveToThread(&panelThread);
-    panelThread.start();
-    TrayWatcher already(program);
-    EXPECT_TRUE(already.isAvailable());
-    QMetaObject::invokeMethod(
-        panelWatcher, [panelWatcher] { delete panelWatcher; }, Qt::BlockingQueuedConnection);
-    panelThread.quit();
-    panelThread.wait();
+    {
+        PanelThread panelWatcher(panel);
+        panelWatcher.hostRegisters();
+        ASSERT_TRUE(panelWatcher.appear());
+        TrayWatcher already(program);
+        EXPECT_TRUE(already.isAvailable());
+    }
 
     // No bus at all, and an XEmbed-like tray that shows up on the third look.
     int looks = 0;
@@ -76,13 +139,19 @@ TEST_F(TrayWatcherTest, AWatcherStartedWithItsHostCountsAtOnceAndAnotherTrayIsAs
     QSignalSpy appeared(&other, &TrayWatcher::appeared);
     other.watch(10000);
     EXPECT_EQ(appeared.count(), 0);
-    ASSERT_TRUE(appeared.wait(10000));
+    clock.advance(1000);
+    EXPECT_EQ(appeared.count(), 0);
+    clock.advance(1000);
+    ASSERT_EQ(appeared.count(), 1);
     EXPECT_EQ(looks, 3);
+    clock.advance(10000);
+    EXPECT_EQ(looks, 3); // found: no more looks
 
     // Past the patience nobody asks any more.
     int late = 0;
     TrayWatcher patient(QDBusConnection(QStringLiteral("no such bus")), [&] { return ++late > 100; });
     patient.watch(1000);
-    QTest::qWait(2500);
+    clock.advance(60000);
     EXPECT_LE(late, 2);
+    EXPECT_EQ(clock.pendingCount(), 0u);
 }

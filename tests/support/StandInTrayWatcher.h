@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include <atomic>
+
 namespace TestSupport {
 
 // Stands in for a panel's org.kde.StatusNotifierWatcher on a private bus: it appears when the
@@ -20,7 +22,13 @@ public:
         bus_.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
     }
 
-    bool isStatusNotifierHostRegistered() const { return host_; }
+    bool isStatusNotifierHostRegistered() const
+    {
+        ++questions_;
+        return host_;
+    }
+    // How often a program asked whether a host is registered.
+    int questions() const { return questions_; }
 
     // The panel starts: the watcher takes its name on the bus.
     bool appear()
@@ -43,6 +51,7 @@ signals:
 private:
     QDBusConnection bus_;
     bool host_ = false;
+    mutable std::atomic<int> questions_ = 0; // asked on the panel's thread, read on the test's
 };
 
 } // namespace TestSupport

@@ -1,8 +1,14 @@
 // The one main of every test executable: a UTF-8 locale, a Qt application, and a fresh HOME and
 // XDG folders per process, so no test touches a real user's settings, autostart folder or Trash.
+// Each test starts as in a process of its own, whichever tests ran before it: with an empty
+// settings store and no interface language installed.
+#include "Core/Localization.h"
+#include "Core/Settings.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,7 +39,7 @@ std::filesystem::path makeProcessRoot()
         std::perror("mkdtemp");
         std::exit(2);
     }
-    const std::filesystem::path root = pattern;
+    std::filesystem::path root = pattern;
     ::chmod(root.c_str(), 0755);
     const struct {
         const char *variable;
@@ -58,6 +64,23 @@ std::filesystem::path makeProcessRoot()
     return root;
 }
 
+// Before each test: an empty settings store, no translator, the system's locale as the default
+// and the interface languages it gives, as at the start of a process.
+class FreshStart : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        const auto settings = Settings::open();
+        settings->clear();
+        settings->sync();
+        for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QLocale::setDefault(QLocale::system());
+        Localization::setInterfaceLanguages(QLocale::system().uiLanguages());
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,6 +95,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillfern"));
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshStart); // owned by the list
     const int result = RUN_ALL_TESTS();
     TestSupport::removeTree(root);
     return result;

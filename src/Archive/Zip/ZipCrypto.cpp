@@ -317,15 +317,6 @@ std::vector<std::uint8_t> aesCtrApply(std::span<const std::uint8_t> bytes, std::
     return out;
 }
 
-std::vector<std::uint8_t> hmacSha1Prefix10(std::span<const std::uint8_t> bytes,
-                                           std::span<const std::uint8_t> key)
-{
-    HmacSha1 mac(key);
-    mac.update(bytes);
-    const auto digest = mac.finish();
-    return {digest.begin(), digest.begin() + 10};
-}
-
 void randomBytes(std::span<std::uint8_t> out)
 {
     std::size_t done = 0;

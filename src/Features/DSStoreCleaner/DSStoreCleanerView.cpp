@@ -18,11 +18,7 @@ ToolPageWidget::Setup DSStoreCleanerView::setup(DSStoreCleanerView *view)
          L("정리할 폴더를 여기에 끌어다 놓으세요"),
          {L("하위 폴더까지 모두 검사해서 맥이 남긴 숨김 파일을 찾아냅니다")},
          L("폴더 선택…"),
-         L("맥은 폴더를 열어보기만 해도 .DS_Store 같은 숨김 파일을 만듭니다. USB나 압축 파일로 Windows "
-           "사용자에게 "
-           "보내면 지저분해 보이는 원인이죠. 찾은 파일은 완전히 삭제하지 않고 휴지통으로 옮기므로 실수해도 "
-           "되돌릴 수 "
-           "있습니다.")},
+         L("맥은 폴더를 열어보기만 해도 .DS_Store 같은 숨김 파일을 만듭니다. USB나 압축 파일로 Windows 사용자에게 보내면 지저분해 보이는 원인이죠. 찾은 파일은 완전히 삭제하지 않고 휴지통으로 옮기므로 실수해도 되돌릴 수 있습니다.")},
         {false, true, L("추가"), L("청소할 폴더를 선택하세요")},
         rowsOf(
             [view]() -> const auto & { return view->engine_->items(); },

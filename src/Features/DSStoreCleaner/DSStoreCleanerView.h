@@ -17,7 +17,6 @@ public:
     explicit DSStoreCleanerView(std::unique_ptr<DSStoreCleanerEngine> engine, QWidget *parent = nullptr);
 
     DSStoreCleanerEngine &engine() { return *engine_; }
-    QToolButton *kindMenuButton() const { return kindMenu_; }
     // The menu's toggles: ".DS_Store 파일", "._ 파일 (AppleDouble)", "__MACOSX 폴더".
     QAction *kindToggle(DSStoreCleanerEngine::Kind kind) const;
 

@@ -11,10 +11,7 @@ ToolPageWidget::Setup FilenameSanitizerView::setup(FilenameSanitizerView *view)
          L("파일이나 폴더를 끌어다 놓으세요"),
          {L("Windows로 보내기 전에 문제가 될 파일명을 찾아냅니다")},
          L("파일 선택…"),
-         L("맥에서는 파일명에 * ? \" < > | 같은 문자나 이름 끝의 마침표·공백이 자유롭지만, Windows에서는 "
-           "저장 "
-           "자체가 안 됩니다. CON, PRN 같은 Windows 예약어도 마찬가지예요. 문제가 되는 이름을 찾아 안전한 "
-           "이름으로 한 번에 바꿔 드립니다.")},
+         L("맥에서는 파일명에 * ? \" < > | 같은 문자나 이름 끝의 마침표·공백이 자유롭지만, Windows에서는 저장 자체가 안 됩니다. CON, PRN 같은 Windows 예약어도 마찬가지예요. 문제가 되는 이름을 찾아 안전한 이름으로 한 번에 바꿔 드립니다.")},
         {true, true, L("추가"), L("파일명을 검사할 파일이나 폴더를 선택하세요")},
         rowsOf(
             [view]() -> const auto & { return view->engine_->items(); },

@@ -12,9 +12,7 @@ ToolPageWidget::Setup HeicConvertView::setup(HeicConvertView *view)
          L("HEIC 사진이나 폴더를 끌어다 놓으세요"),
          {L("원본은 그대로 두고 같은 폴더에 JPG를 만듭니다")},
          L("사진 선택…"),
-         L("아이폰과 맥은 사진을 HEIC 형식으로 저장하는데, Windows에서는 별도 코덱 없이 열리지 않습니다. "
-           "JPG로 "
-           "변환해서 보내면 어디서나 열립니다. 촬영 정보와 사진 방향은 그대로 유지됩니다.")},
+         L("아이폰과 맥은 사진을 HEIC 형식으로 저장하는데, Windows에서는 별도 코덱 없이 열리지 않습니다. JPG로 변환해서 보내면 어디서나 열립니다. 촬영 정보와 사진 방향은 그대로 유지됩니다.")},
         {true, true, L("추가"), L("변환할 HEIC 사진이나 폴더를 선택하세요")},
         rowsOf(
             [view]() -> const auto & { return view->engine_->items(); },
@@ -29,9 +27,9 @@ HeicConvertView::HeicConvertView(std::unique_ptr<HeicConvertEngine> engine, QWid
     setBottomActions([this] { engine_->clear(); }, [this] { engine_->convertAll(); });
     refreshOn(engine_.get(), &HeicConvertEngine::itemsChanged, &HeicConvertEngine::scannedRootsChanged,
               &HeicConvertEngine::skippedCountChanged);
-    results()->emptyState()->setContent(QStringLiteral("photo"), L("HEIC 사진이 없습니다"),
-                                        L("끌어다 놓은 항목에서 HEIC/HEIF 사진을 찾지 못했습니다.\n다른 "
-                                          "파일을 끌어다 놓으면 이어서 검사합니다."));
+    results()->emptyState()->setContent(
+        QStringLiteral("photo"), L("HEIC 사진이 없습니다"),
+        L("끌어다 놓은 항목에서 HEIC/HEIF 사진을 찾지 못했습니다.\n다른 파일을 끌어다 놓으면 이어서 검사합니다."));
     refreshNow();
 }
 

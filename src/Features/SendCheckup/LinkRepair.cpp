@@ -132,6 +132,6 @@ void LinkRepair::rewrite(std::vector<UndoJournal::Operation> &ops) const
             UndoJournal::Inode{st.st_dev, st.st_ino} != link.target)
             continue;
         if (const auto made = UndoJournal::retarget(link.path, link.link, link.oldText, link.text))
-            ops.push_back(UndoJournal::relinked(link.path, link.oldText, link.text, *made));
+            ops.push_back(UndoJournal::relinked(link.path, link.oldText, link.text, *made, link.link));
     }
 }

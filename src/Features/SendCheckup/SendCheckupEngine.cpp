@@ -222,9 +222,9 @@ QString SendCheckupEngine::inferenceMessage() const
     const auto n = names.pendingCount();
     const auto c = heic.pendingCount();
     if (h >= 1 && j >= 1)
-        return L("자소가 분리된 파일명 %lld개와 시스템 잔여 파일 %lld개가 발견됐어요 — Windows로 보낼 준비로 "
-                 "판단했어요.",
-                 h, j);
+        return L(
+            "자소가 분리된 파일명 %lld개와 시스템 잔여 파일 %lld개가 발견됐어요 — Windows로 보낼 준비로 판단했어요.",
+            h, j);
     if (h >= 1)
         return L("자소가 분리된 파일명 %lld개를 찾았어요 — Windows로 보내면 이름이 깨져 보여요.", h);
     if (n >= 1)

@@ -268,9 +268,7 @@ QWidget *SendCheckupView::makeDropZone(QWidget *parent)
 QWidget *SendCheckupView::makeInfoBox(QWidget *parent)
 {
     return new InfoBoxWidget(
-        L("자모 분리 파일명(NFD), 맥 쓰레기 파일(.DS_Store 등), Windows에서 저장 안 되는 이름, 안 열리는 "
-          "HEIC 사진까지 한 번에 진단하고, 승인한 것만 고칩니다. 모든 변경은 되돌릴 수 있어요. 특정 "
-          "작업이 필요하면 왼쪽 목록에서 도구를 직접 선택하세요."),
+        L("자모 분리 파일명(NFD), 맥 쓰레기 파일(.DS_Store 등), Windows에서 저장 안 되는 이름, 안 열리는 HEIC 사진까지 한 번에 진단하고, 승인한 것만 고칩니다. 모든 변경은 되돌릴 수 있어요. 특정 작업이 필요하면 왼쪽 목록에서 도구를 직접 선택하세요."),
         parent);
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -63,12 +64,12 @@ std::string hiddenName(const char *prefix)
     return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-// Only the entry the pass renamed goes back: another that took its new name since stays.
-bool undoRenamed(const UndoJournal::Renamed &op)
+// Only the entry the pass renamed goes back: another that took its new name since stays. `entry`
+// is that entry as it stands now.
+bool undoRenamed(const UndoJournal::Renamed &op, UndoJournal::Inode entry)
 {
     const std::string to = op.to();
     const std::string from(op.from());
-    const auto entry = op.entry();
     if (entry.known() && UndoJournal::Inode::at(to) != entry)
         return false;
     if (UndoJournal::twoStepRename(fs::path(to), fs::path(from)))
@@ -81,10 +82,10 @@ bool undoRenamed(const UndoJournal::Renamed &op)
     return true;
 }
 
-bool undoRelinked(const UndoJournal::Relinked &op)
+std::optional<UndoJournal::Inode> undoRelinked(const UndoJournal::Relinked &op)
 {
     const auto &change = *op.change;
-    return UndoJournal::retarget(change.path, change.link, change.newText, change.oldText).has_value();
+    return UndoJournal::retarget(change.path, change.link, change.newText, change.oldText);
 }
 
 bool undoTrashed(const UndoJournal::Trashed &op)
@@ -185,10 +186,10 @@ UndoJournal::Operation UndoJournal::created(std::string path)
 }
 
 UndoJournal::Operation UndoJournal::relinked(std::string path, std::string oldText, std::string newText,
-                                             Inode link)
+                                             Inode link, Inode before)
 {
     return Relinked{std::make_shared<const Relinked::Change>(
-        Relinked::Change{std::move(path), std::move(oldText), std::move(newText), link})};
+        Relinked::Change{std::move(path), std::move(oldText), std::move(newText), link, before})};
 }
 
 std::optional<QString> UndoJournal::twoStepRename(const fs::path &current, const fs::path &target)
@@ -268,17 +269,28 @@ UndoJournal::Result UndoJournal::undo() const
 {
     Result result;
     result.reversed.assign(operations_.size(), false);
+    // A link the pass rewrote is a new entry, and its reversal another: a rename of that link
+    // journalled before is checked against the link standing now.
+    std::map<std::pair<dev_t, ino_t>, Inode> now;
+    for (const Operation &op : operations_)
+        if (const auto *l = std::get_if<Relinked>(&op))
+            now[{l->change->before.device, l->change->before.inode}] = l->change->link;
     for (std::size_t i = operations_.size(); i-- > 0;) {
         const Operation &op = operations_[i];
         bool ok = false;
-        if (const auto *r = std::get_if<Renamed>(&op))
-            ok = undoRenamed(*r);
-        else if (const auto *t = std::get_if<Trashed>(&op))
+        if (const auto *r = std::get_if<Renamed>(&op)) {
+            const auto swapped = now.find({r->entry().device, r->entry().inode});
+            ok = undoRenamed(*r, swapped == now.end() ? r->entry() : swapped->second);
+        } else if (const auto *t = std::get_if<Trashed>(&op)) {
             ok = undoTrashed(*t);
-        else if (const auto *l = std::get_if<Relinked>(&op))
-            ok = undoRelinked(*l);
-        else
+        } else if (const auto *l = std::get_if<Relinked>(&op)) {
+            const auto made = undoRelinked(*l);
+            if (made)
+                now[{l->change->before.device, l->change->before.inode}] = *made;
+            ok = made.has_value();
+        } else {
             ok = undoCreated(std::get<Created>(op));
+        }
         result.reversed[i] = ok;
         ++(ok ? result.restored : result.failed);
     }

@@ -77,13 +77,15 @@ public:
         std::shared_ptr<const Identities> identities;
     };
     // A symbolic link whose text the pass rewrote to follow a rename: where it stands, its text
-    // before and after, and the rewritten link itself.
+    // before and after, and the link before and after (a new text is a new entry, so a rename of
+    // the link journalled earlier names the one before).
     struct Relinked {
         struct Change {
             std::string path;
             std::string oldText;
             std::string newText;
             Inode link;
+            Inode before;
         };
         std::shared_ptr<const Change> change;
     };
@@ -103,7 +105,8 @@ public:
     static Operation trashed(const std::string &original, const std::string &trash);
     // Records the file now standing at the path (call right after writing it).
     static Operation created(std::string path);
-    static Operation relinked(std::string path, std::string oldText, std::string newText, Inode link);
+    static Operation relinked(std::string path, std::string oldText, std::string newText, Inode link,
+                              Inode before);
 
     const std::vector<Operation> &operations() const { return operations_; }
     bool empty() const { return operations_.empty(); }

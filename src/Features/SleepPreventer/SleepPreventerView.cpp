@@ -167,10 +167,8 @@ SleepPreventerView::SleepPreventerView(SleepPreventerController &controller, QWi
     column->addWidget(guardsBox);
 
     // Explanation.
-    column->addWidget(new InfoBoxWidget(
-        L("큰 파일 다운로드, 발표, 영상 시청 중에 맥이 잠들어 버리는 것을 막습니다. 메뉴 막대의 누리함 "
-          "아이콘에서도 켜고 끌 수 있으며, 앱을 종료하면 자동으로 해제되어 배터리 걱정이 없습니다. 노트북 "
-          "뚜껑을 닫으면 어떤 설정으로도 잠자기를 막을 수 없습니다.")));
+    column->addWidget(new InfoBoxWidget(L(
+        "큰 파일 다운로드, 발표, 영상 시청 중에 맥이 잠들어 버리는 것을 막습니다. 메뉴 막대의 누리함 아이콘에서도 켜고 끌 수 있으며, 앱을 종료하면 자동으로 해제되어 배터리 걱정이 없습니다. 노트북 뚜껑을 닫으면 어떤 설정으로도 잠자기를 막을 수 없습니다.")));
     column->addStretch(1);
 
     connect(&controller_, &SleepPreventerController::isActiveChanged, this, &SleepPreventerView::sync);

@@ -108,9 +108,7 @@ TweaksView::TweaksView(std::unique_ptr<TweaksEngine> engine, QWidget *parent)
     info->setObjectName(QStringLiteral("section-info"));
     (new QVBoxLayout(info))
         ->addWidget(new InfoBoxWidget(
-            L("이 설정들은 원래 터미널 명령으로만 바꿀 수 있는 macOS 숨은 설정입니다. Finder 관련 설정을 "
-              "바꾸면 Finder가 잠깐 재시작됩니다 (열려 있던 창은 다시 열립니다). 언제든 다시 끄면 원래대로 "
-              "돌아갑니다."),
+            L("이 설정들은 원래 터미널 명령으로만 바꿀 수 있는 macOS 숨은 설정입니다. Finder 관련 설정을 바꾸면 Finder가 잠깐 재시작됩니다 (열려 있던 창은 다시 열립니다). 언제든 다시 끄면 원래대로 돌아갑니다."),
             info, false));
     form->addWidget(info);
     form->addStretch(1);

@@ -15,9 +15,7 @@ ToolPageWidget::Setup VideoConvertView::setup(VideoConvertView *view)
          L("영상 파일이나 폴더를 끌어다 놓으세요"),
          {L("원본은 그대로 두고 같은 폴더에 MP4를 만듭니다")},
          L("영상 선택…"),
-         L("아이폰 영상은 HEVC 코덱과 MOV 형식이라 Windows에서 화면이 안 나오거나 아예 재생되지 않는 경우가 "
-           "많습니다. "
-           "어디서나 재생되는 MP4(H.264)로 변환해 드립니다. 영상 길이에 따라 시간이 걸릴 수 있습니다.")},
+         L("아이폰 영상은 HEVC 코덱과 MOV 형식이라 Windows에서 화면이 안 나오거나 아예 재생되지 않는 경우가 많습니다. 어디서나 재생되는 MP4(H.264)로 변환해 드립니다. 영상 길이에 따라 시간이 걸릴 수 있습니다.")},
         {true, true, L("추가"), L("변환할 영상이나 폴더를 선택하세요")},
         rowsOf(
             [view]() -> const auto & { return view->engine_->items(); },

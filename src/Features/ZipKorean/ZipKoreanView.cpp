@@ -190,10 +190,7 @@ QWidget *ZipKoreanView::buildIdle()
           {L("(ZIP · 7z · RAR · tar.gz 등, 암호 ZIP 포함)"), TextSize::caption},
           L("일반 파일·폴더를 놓으면 → Windows용 ZIP을 만들어줍니다")},
          L("파일 선택…"),
-         L("Windows에서 만든 ZIP은 한글 파일명이 옛 방식(CP949)으로 저장되어 있어 맥에서 풀면 깨집니다. "
-           "반대로 "
-           "맥에서 만든 ZIP은 Windows에서 자모가 분리되어 보이죠. 이 도구가 양쪽 모두 해결하고, 암호 ZIP과 "
-           "7z·RAR·tar.gz 같은 다른 압축 형식도 풀 수 있습니다. (만들기는 ZIP만 지원)")});
+         L("Windows에서 만든 ZIP은 한글 파일명이 옛 방식(CP949)으로 저장되어 있어 맥에서 풀면 깨집니다. 반대로 맥에서 만든 ZIP은 Windows에서 자모가 분리되어 보이죠. 이 도구가 양쪽 모두 해결하고, 암호 ZIP과 7z·RAR·tar.gz 같은 다른 압축 형식도 풀 수 있습니다. (만들기는 ZIP만 지원)")});
     connect(zone, &DropZoneWidget::pickRequested, this, &ZipKoreanView::pickFiles);
     dropZone_ = zone;
     return zone;

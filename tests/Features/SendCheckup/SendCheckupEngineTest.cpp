@@ -89,10 +89,12 @@ TEST(SendCheckupRoots, DedupesThroughLinksKeepsTwinsAndMissingPaths)
     fs::create_symlink(folder, dir / "link");
     const auto nfc = dir.folder(nfcHan);
     const auto nfd = dir.folder(nfdHan);
+    const auto missing = dir / "missing";
     SendCheckupEngine engine;
     QSignalSpy roots(&engine, &SendCheckupEngine::rootsChanged);
-    engine.addURLs({folder, dir / "link", nfc, nfd, dir / "missing"});
-    EXPECT_EQ(engine.roots(), (PathList{folder, nfc, nfd, dir / "missing"}));
+    // Byte-exact: the composed and decomposed twins both stay, repeats and the link go.
+    engine.addURLs({folder, dir / "link", folder, nfc, nfd, missing, missing});
+    EXPECT_EQ(engine.roots(), (PathList{folder, nfc, nfd, missing}));
     EXPECT_EQ(roots.count(), 1);
     engine.addURLs({folder});
     EXPECT_EQ(roots.count(), 1); // nothing new: no notification
@@ -125,12 +127,15 @@ TEST(SendCheckupRoots, ObserversHearOnlyRealChanges)
 
 TEST(SendCheckupRoots, SessionRegistryHandsOutOneEngineUntilDiscarded)
 {
+    TempDir dir;
     const QUuid id = QUuid::createUuid();
     SendCheckupEngine &engine = SendCheckupEngine::session(id);
     EXPECT_EQ(&engine, &SendCheckupEngine::session(id));
     engine.setFixHeic(false);
+    engine.setPendingArrival({dir.file("x")});
     SendCheckupEngine::discard(id);
     EXPECT_TRUE(SendCheckupEngine::session(id).fixHeic());
+    EXPECT_TRUE(SendCheckupEngine::session(id).pendingArrival().empty());
     SendCheckupEngine::discard(id);
     SendCheckupEngine::discard(id); // nothing there: nothing happens
 }

@@ -55,7 +55,8 @@ void collect(const fs::path &base, const fs::path &path, Manifest &out)
                        .toHex()
                        .toStdString();
     }
-    out[fs::relative(path, base).native()] = e;
+    // Lexically: a link must be listed under its own name, not the one it leads to.
+    out[path.lexically_relative(base).native()] = e;
     if (S_ISDIR(st.st_mode))
         for (const auto &child : fs::directory_iterator(path))
             collect(base, child.path(), out);

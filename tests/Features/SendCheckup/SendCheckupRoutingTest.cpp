@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
 using TestSupport::TempDir;
 
 class CheckupOnTheBoard : public ::testing::Test {
@@ -90,30 +89,4 @@ TEST_F(CheckupOnTheBoard, ASecondCloseGetsItsOwnTwoSeconds)
     EXPECT_TRUE(SendCheckupEngine::hasSession(s));
     clock.advance(1000);
     EXPECT_FALSE(SendCheckupEngine::hasSession(s));
-}
-
-TEST_F(CheckupOnTheBoard, SessionRegistryReturnsOneEngineUntilDiscarded)
-{
-    const QUuid a = QUuid::createUuid();
-    SendCheckupEngine &first = SendCheckupEngine::session(a);
-    EXPECT_EQ(&first, &SendCheckupEngine::session(a));
-    first.setPendingArrival({dir.file("x")});
-    SendCheckupEngine::discard(a);
-    EXPECT_TRUE(SendCheckupEngine::session(a).pendingArrival().empty());
-    SendCheckupEngine::discard(a);
-}
-
-TEST_F(CheckupOnTheBoard, AddUrlsResolvesLinksAndDedupesByteExactly)
-{
-    const auto folder = dir.folder("folder");
-    fs::create_symlink(folder, dir / "link");
-    const std::string nfc = "\xEA\xB0\x80";             // 가
-    const std::string nfd = "\xE1\x84\x80\xE1\x85\xA1"; // ᄀ + ᅡ
-    const auto composed = dir.folder(nfc);
-    const auto decomposed = dir.folder(nfd);
-    const auto missing = dir / "missing";
-
-    SendCheckupEngine engine;
-    engine.addURLs({folder, dir / "link", folder, composed, decomposed, missing, missing});
-    EXPECT_EQ(engine.roots(), (PathList{folder, composed, decomposed, missing}));
 }
