@@ -14,10 +14,11 @@
 # peak resident MiB, and for the probe whether the peak kept the bound.
 # Usage: bench/archive.sh [PROBE] [WORKDIR]   (WORKDIR keeps the generated sets for the next run)
 #        BENCH_RUNS rounds per group (default 3), BENCH_SLOW_RUNS for 7z creation (default 1);
-#        BENCH_SCALE as in lib.sh.
+#        BENCH_SCALE as in lib.sh; BEFORE=path/to/older/quillfern-probe adds its rows ("before").
 . "$(dirname "$0")/lib.sh"
 bench_probe "${1:-}"
 bench_work "${2:-}"
+before=${BEFORE:+$(realpath "$BEFORE")}
 cd "$work"
 export LC_ALL=C.UTF-8
 runs=${BENCH_RUNS:-3}
@@ -45,6 +46,13 @@ add() {
     labels+=("$1")
     setups+=("$2")
     commands+=("$3")
+}
+
+# ours LABEL SETUP ARGUMENTS: the probe's command, and with BEFORE the older probe's right after it.
+ours() {
+    add "$1" "$2" "'$probe' $3"
+    [ -n "$before" ] && add "  before" "$2" "'$before' $3"
+    return 0
 }
 
 # group TITLE [ROUNDS]: runs the commands added since the last group, interleaved, and prints
@@ -90,14 +98,14 @@ run_set() {
     echo "== $set ($(du -sh "$set" | cut -f1), $(find "$set" -type f | wc -l) files)"
     rm -rf arc out && mkdir arc
 
-    add probe "rm -f '$zip'" "'$probe' archive-create zip $set"
+    ours probe "rm -f '$zip'" "archive-create zip $set"
     add "zip -5" "rm -f arc/peer.zip" "zip -q -r -5 arc/peer.zip $set"
     add "7zz -tzip -mx5 -mmt1" "rm -f arc/7zz.zip" "7zz a -bso0 -bsp0 -tzip -mx5 -mmt1 arc/7zz.zip $set"
     add bsdtar "rm -f arc/bsdtar.zip" "bsdtar --format zip -cf arc/bsdtar.zip $set"
     group "ZIP create"
     sizes "$zip" arc/peer.zip arc/7zz.zip arc/bsdtar.zip
 
-    add probe "rm -rf '$out'" "'$probe' archive-extract arc/peer.zip"
+    ours probe "rm -rf '$out'" "archive-extract arc/peer.zip"
     add unzip "rm -rf out; mkdir out" "unzip -q arc/peer.zip -d out"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -oout arc/peer.zip"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.zip -C out"
@@ -105,33 +113,33 @@ run_set() {
     group "ZIP extract (zip -5's archive)"
     same_tree "$set" "$out"
 
-    add "probe (libarchive)" "rm -f $set.7z" "'$probe' archive-create 7z $set"
+    ours "probe (libarchive)" "rm -f $set.7z" "archive-create 7z $set"
     add "7zz -mmt1" "rm -f arc/peer.7z" "7zz a -bso0 -bsp0 -mmt1 arc/peer.7z $set"
     group "7z create" "$slow_runs"
     sizes "$set.7z" arc/peer.7z
 
-    add probe "rm -rf '$out'" "'$probe' archive-extract arc/peer.7z"
+    ours probe "rm -rf '$out'" "archive-extract arc/peer.7z"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -oout arc/peer.7z"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.7z -C out"
     group "7z extract (7zz's archive: listed by the own reader, extracted by libarchive)"
     same_tree "$set" "$out"
 
-    add "probe (own writer)" "rm -f $set.7z" "'$probe' archive-create 7z $set --password pw"
+    ours "probe (own writer)" "rm -f $set.7z" "archive-create 7z $set --password pw"
     add "7zz -mmt1 -mhe" "rm -f arc/peer-pw.7z" "7zz a -bso0 -bsp0 -mmt1 -ppw -mhe=on arc/peer-pw.7z $set"
     group "7z create, password and hidden names" "$slow_runs"
     sizes "$set.7z" arc/peer-pw.7z
 
-    add probe "rm -rf '$out'" "'$probe' archive-extract arc/peer-pw.7z --password pw"
+    ours probe "rm -rf '$out'" "archive-extract arc/peer-pw.7z --password pw"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -ppw -oout arc/peer-pw.7z"
     group "7z extract, password and hidden names (7zz's archive)"
     same_tree "$set" "$out"
 
-    add probe "rm -f $set.tar.gz" "'$probe' archive-create tar.gz $set"
+    ours probe "rm -f $set.tar.gz" "archive-create tar.gz $set"
     add bsdtar "rm -f arc/peer.tar.gz" "bsdtar -czf arc/peer.tar.gz $set"
     group "tar.gz create"
     sizes "$set.tar.gz" arc/peer.tar.gz
 
-    add probe "rm -rf '$out'" "'$probe' archive-extract arc/peer.tar.gz"
+    ours probe "rm -rf '$out'" "archive-extract arc/peer.tar.gz"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.tar.gz -C out"
     group "tar.gz extract (bsdtar's archive)"
     same_tree "$set" "$out"

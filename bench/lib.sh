@@ -74,28 +74,35 @@ row() {
         'BEGIN { printf "  %-" w "s %7.2f s  x%5.2f  %6s MiB\n", l, s, (b > 0 ? s / b : 0), m }'
 }
 
-# make_mixed_set FILES WORD: mixed/ with FILES random files and FILES text files of 10 MB each
-# (BENCH_SCALE percent of that; the text's vocabulary includes WORD); kept when it is there.
-make_mixed_set() {
-    [ -d mixed ] && return
-    local files=$1 word=$2 size i
-    size=$(scaled 10000000)
-    mkdir -p mixed/random mixed/text
-    for i in $(seq 1 "$files"); do head -c "$size" /dev/urandom > "mixed/random/r$i.bin"; done
-    python3 - "$files" "$word" "$size" <<'PY'
+# write_text_files FOLDER PREFIX FILES SIZE WORD SEED: FOLDER/PREFIX1.txt … of SIZE bytes each, lines of
+# words at random (WORD among them, seeded with SEED).
+write_text_files() {
+    mkdir -p "$1"
+    python3 - "$@" <<'PY'
 import random, sys
-files, word, limit = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
-random.seed(1)
+folder, prefix, files, limit, word, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], int(sys.argv[6])
+random.seed(seed)
 words = ("압축 파일 이름 한글 문서 archive " + word + " benchmark quillfern 누리함 text line data "
          "the quick brown fox jumps over lazy dog 0123456789").split()
 for i in range(1, files + 1):
-    with open(f"mixed/text/t{i}.txt", "w") as f:
+    with open(f"{folder}/{prefix}{i}.txt", "w") as f:
         size = 0
         while size < limit:
             line = " ".join(random.choice(words) for _ in range(12)) + "\n"
             f.write(line)
             size += len(line.encode())
 PY
+}
+
+# make_mixed_set FILES WORD: mixed/ with FILES random files and FILES text files of 10 MB each
+# (BENCH_SCALE percent of that; the text's vocabulary includes WORD); kept when it is there.
+make_mixed_set() {
+    [ -d mixed ] && return
+    local files=$1 word=$2 size i
+    size=$(scaled 10000000)
+    mkdir -p mixed/random
+    for i in $(seq 1 "$files"); do head -c "$size" /dev/urandom > "mixed/random/r$i.bin"; done
+    write_text_files mixed/text t "$files" "$size" "$word" 1
 }
 
 # make_small_set FILES PER-FOLDER: small/ with FILES small text files, PER-FOLDER to a folder;

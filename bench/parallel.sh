@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Times the batch steps that spread over the worker threads, side by side with peers that use every
-# core: 20 HEIC photos of 12 MP to JPEG (heif-convert, 8 at a time through xargs -P8), an AES-256
-# ZIP and a plain ZIP of 20 000 small files (7zz, all threads), and a password 7z with hidden names
-# of the 500 MB mixed set (7zz -mx1, all threads); each also with QUILLFERN_THREADS=1. The commands
-# of a case run in turn, round after round (BENCH_ROUNDS, default 5), so that other work on the
-# machine falls on all of them alike; each row is the median of its rounds, with the ratio to the
-# peer (the case's first row) and the largest peak memory (MiB; for xargs that of the largest
-# single heif-convert). Then the probe's idle size, the bound that archive creation is held to.
+# Times the steps that spread over the worker threads, side by side with peers that use every core.
+# On every core: 20 HEIC photos of 12 MP to JPEG (heif-convert, 8 at a time through xargs -P8), an
+# AES-256 ZIP and a plain ZIP of 20 000 small files (7zz, all threads), and a password 7z with hidden
+# names of the 500 MB mixed set (7zz -mx1, all threads). Then, on 1, 4 and 8 allowed cores (taskset;
+# BENCH_CORES, those above this machine's count left out), the single large streams: tar.gz creation
+# of the mixed set (tar | pigz -p N), a ZIP of 4 files of 60 MB of text (zip -5, and zip -6, whose
+# size is the probe's; the sizes printed), opening and extracting a tar.gz (bsdtar -xf), and 8 HEIC
+# photos of 3.8 MP (heif-convert, N at a time; the sum of their peaks is what 8 of them hold together).
+# Last, the peak memory of a ZIP of 20 incompressible files of 24 MB at 1, 2, 8 and 16 workers
+# (zip-create --threads), which stays within the writer's budget of 128 MiB above the idle size.
+# The probe's rows come with QUILLFERN_THREADS=1. The commands of a case run in turn, round after
+# round (BENCH_ROUNDS, default 5), so that other work on the machine falls on all of them alike; each
+# row is the median of its rounds, with the ratio to the peer (the case's first row) and the largest
+# peak memory (MiB; for xargs that of the largest single child).
 # Usage: bench/parallel.sh [PROBE] [WORKDIR]
-#        BEFORE=path/to/older/quillfern-probe adds its rows ("before", one thread as it always was).
+#        BEFORE=path/to/older/quillfern-probe adds its rows ("before").
 #        (WORKDIR keeps the generated sets for the next run; without one a temporary folder is used)
 . "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
@@ -19,19 +25,36 @@ cd "$work"
 password=bench-password
 label_width=34
 
+# heic_set FOLDER COUNT WIDTH: COUNT copies of one HEIC photo of WIDTH x 3/4 WIDTH (kept when there).
+heic_set() {
+    local folder=$1 count=$2 width=$3 i
+    [ -f "$folder/p$count.heic" ] && return
+    rm -rf "$folder" && mkdir -p "$folder"
+    ffmpeg -v error -y -f lavfi -i "testsrc2=size=${width}x$((width * 3 / 4 / 2 * 2))" -frames:v 1 photo.png
+    heif-enc -q 90 photo.png -o photo.heic > /dev/null
+    for i in $(seq 1 "$count"); do cp photo.heic "$folder/p$i.heic"; done
+    rm -f photo.png photo.heic
+}
+
+# even N: N scaled, even and at least 160 (a photo's width).
+even_width() {
+    local w
+    w=$(scaled "$1")
+    echo $((w < 160 ? 160 : w / 2 * 2))
+}
+
 make_sets() {
     make_mixed_set "$(scaled 25)" parallel
     make_small_set "$(scaled 20000)" 500
-    local photos width
-    photos=$(scaled 20)
-    # 4000 x 3000 (12 MP) at full scale, smaller with the scale so that a quick check stays quick.
-    width=$(($(scaled 4000) < 160 ? 160 : $(scaled 4000) / 2 * 2))
-    [ -f "heic/p$photos.heic" ] && return
-    rm -rf heic && mkdir -p heic
-    ffmpeg -v error -y -f lavfi -i "testsrc2=size=${width}x$((width * 3 / 4))" -frames:v 1 photo.png
-    heif-enc -q 90 photo.png -o photo.heic > /dev/null
-    for i in $(seq 1 "$photos"); do cp photo.heic "heic/p$i.heic"; done
-    rm -f photo.png photo.heic
+    # 4000 x 3000 (12 MP) and 2256 x 1692 (3.8 MP) at full scale.
+    heic_set heic "$(scaled 20)" "$(even_width 4000)"
+    heic_set heic8 8 "$(even_width 2256)"
+    [ -d big4 ] || write_text_files big4 b 4 "$(scaled 60000000)" large 3
+    if [ ! -d incompressible ]; then
+        mkdir -p incompressible
+        for i in $(seq 1 20); do head -c "$(scaled 24000000)" /dev/urandom > "incompressible/r$i.bin"; done
+    fi
+    [ -f peer.tar.gz ] || bsdtar -czf peer.tar.gz mixed
 }
 
 # A case: `add LABEL PREPARE COMMAND...` (lib.sh) queues a command (PREPARE is eval'ed before each
@@ -60,13 +83,15 @@ run_case() {
     commands=()
 }
 
-# ours LABEL PREPARE ARGS...: the probe with all threads, with one thread, and the older probe.
+# ours LABEL PREPARE ARGS...: the probe with all threads, with one thread, and the older probe, each
+# under $pin (a taskset prefix, or nothing).
+pin=()
 ours() {
     local label=$1 prepare=$2
     shift 2
-    add "probe $label" "$prepare" "$probe" "$@"
-    add "  QUILLFERN_THREADS=1" "$prepare" env QUILLFERN_THREADS=1 "$probe" "$@"
-    [ -n "$before" ] && add "  before (one thread)" "$prepare" "$before" "$@"
+    add "probe $label" "$prepare" "${pin[@]}" "$probe" "$@"
+    add "  QUILLFERN_THREADS=1" "$prepare" env QUILLFERN_THREADS=1 "${pin[@]}" "$probe" "$@"
+    [ -n "$before" ] && add "  before" "$prepare" "${pin[@]}" "$before" "$@"
     return 0
 }
 
@@ -104,17 +129,93 @@ sevenzip_case() {
     rm -f out-peer.7z out-probe.7z
 }
 
+sizes() {
+    local f
+    for f in "$@"; do printf '    %-34s %12d bytes\n' "$f" "$(stat -c %s "$f")"; done
+}
+
+# The single large streams on N allowed cores.
+streams_on() {
+    local n=$1
+    pin=(taskset -c "0-$((n - 1))")
+    echo
+    echo "==== on $n allowed core(s): taskset -c 0-$((n - 1))"
+
+    echo "== tar.gz creation of the mixed set ($(du -sh mixed | cut -f1))"
+    add "tar | pigz -p $n" "rm -f peer-out.tar.gz" "${pin[@]}" sh -c "tar -cf - mixed | pigz -p $n > peer-out.tar.gz"
+    ours "archive-create tar.gz" "rm -f mixed.tar.gz" archive-create tar.gz mixed
+    run_case
+    # The last round's archive is the single thread's: the one checked and measured is all threads'.
+    rm -f mixed.tar.gz && "${pin[@]}" "$probe" archive-create tar.gz mixed > /dev/null
+    gzip -t mixed.tar.gz && bsdtar -tf mixed.tar.gz > /dev/null && echo "    gzip -t and bsdtar accept the probe's archive" ||
+        echo "    the probe's archive is REJECTED"
+    sizes peer-out.tar.gz mixed.tar.gz
+    rm -f peer-out.tar.gz mixed.tar.gz
+
+    echo "== ZIP of 4 text files of $(du -sh big4/b1.txt | cut -f1) (level compared at equal size)"
+    add "zip -5" "rm -f peer.zip" "${pin[@]}" zip -q -r -5 peer.zip big4
+    add "zip -6 (the probe's size)" "rm -f peer6.zip" "${pin[@]}" zip -q -r -6 peer6.zip big4
+    ours "archive-create zip" "rm -f 'big4 (Windows용).zip'" archive-create zip big4
+    run_case
+    rm -f "big4 (Windows용).zip" && "${pin[@]}" "$probe" archive-create zip big4 > /dev/null
+    unzip -tq "big4 (Windows용).zip" > /dev/null && echo "    unzip -t accepts the probe's archive" ||
+        echo "    unzip -t REJECTS the probe's archive"
+    sizes peer.zip peer6.zip "big4 (Windows용).zip"
+    rm -f peer.zip peer6.zip "big4 (Windows용).zip"
+
+    echo "== tar.gz open (the listing) and extraction, bsdtar's archive of the mixed set"
+    mkdir -p arc && cp peer.tar.gz arc/
+    add "bsdtar -xf" "rm -rf out; mkdir out" "${pin[@]}" bsdtar -xf arc/peer.tar.gz -C out
+    ours "archive-extract" "rm -rf arc/mixed" archive-extract arc/peer.tar.gz
+    run_case
+    diff -r mixed arc/mixed > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
+    rm -rf arc out
+
+    echo "== 8 HEIC photos of $(heif-info heic8/p1.heic | awk '/^image:/ { print $2; exit }') to JPEG, quality 90"
+    local clean="rm -f heic8/*.jpg"
+    add "heif-convert, xargs -P$n" "$clean" "${pin[@]}" sh -c \
+        "find heic8 -name '*.heic' | xargs -P$n -I{} heif-convert -q 90 {} {}.jpg"
+    ours "heic --apply" "$clean" heic --apply heic8
+    run_case
+    rm -f heic8/*.jpg heic-peaks.out
+    "${pin[@]}" sh -c "find heic8 -name '*.heic' | xargs -P$n -I{} /usr/bin/time -a -o heic-peaks.out -f %M heif-convert -q 90 {} {}.jpg" > /dev/null 2>&1
+    awk '{ s += $1 } END { printf "    heif-convert x 8, the sum of their peaks: %d MiB\n", s / 1024 }' heic-peaks.out
+    rm -f heic8/*.jpg heic-peaks.out
+    pin=()
+}
+
+budget_case() {
+    echo
+    echo "== peak memory of a ZIP of 20 incompressible files of $(du -sh incompressible/r1.bin | cut -f1), by workers"
+    local w
+    for w in 1 2 8 16; do
+        add "probe zip-create --threads $w" "rm -f out-probe.zip" "$probe" zip-create out-probe.zip --threads "$w" incompressible
+    done
+    if [ -n "$before" ]; then
+        for w in 1 8; do
+            add "  before, QUILLFERN_THREADS=$w" "rm -f out-probe.zip" env QUILLFERN_THREADS="$w" "$before" zip-create out-probe.zip incompressible
+        done
+    fi
+    run_case
+    rm -f out-probe.zip
+}
+
 idle_size() {
     printf x > tiny.txt && rm -f tiny.zip && zip -q tiny.zip tiny.txt
     /usr/bin/time -o time.out -f '%M' "$probe" zip-list tiny.zip > /dev/null
-    echo "== the probe's idle size: $(($(cat time.out) / 1024)) MiB (archive creation: idle + 64 MiB + the workers' buffers)"
+    echo "== the probe's idle size: $(($(cat time.out) / 1024)) MiB (ZIP creation: idle + 128 MiB + the workers' own state)"
     rm -f tiny.txt tiny.zip
 }
 
-echo "$(nproc) cores; medians of ${BENCH_ROUNDS:-5} interleaved rounds"
+echo "$(nproc) cores; medians of ${BENCH_ROUNDS:-5} interleaved rounds; $(uptime | sed 's/^ *//')"
 make_sets
 heic_case
 zip_case "AES-256" "-mem=AES256 -p$password" "--aes $password"
 zip_case "plain" "-mx5" ""
 sevenzip_case
+for n in ${BENCH_CORES:-1 4 8}; do
+    [ "$n" -le "$(nproc)" ] && streams_on "$n"
+done
+budget_case
 idle_size
+echo "load at the end: $(uptime | sed 's/^ *//')"

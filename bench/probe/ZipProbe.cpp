@@ -1,7 +1,8 @@
 // zip-list ARCHIVE: encoding, name and size per entry.
 // zip-extract ARCHIVE DEST [--password P]: extracts every entry below DEST; prints the counts.
-// zip-create OUT.zip [--zipcrypto P | --aes P] SOURCE...: folders are walked, entries named
-// relative to the source's parent (NFC); prints the number of entries.
+// zip-create OUT.zip [--zipcrypto P | --aes P] [--threads N] SOURCE...: folders are walked, entries
+// named relative to the source's parent (NFC); prints the number of entries. --threads sets the
+// number of workers whatever the processors (to measure memory at more workers than there are).
 #include "Probe.h"
 #include "ProbeSupport.h"
 
@@ -9,8 +10,11 @@
 #include "Archive/Zip/ZipReader.h"
 #include "Archive/Zip/ZipWriter.h"
 #include "Archive/ZipError.h"
+#include "Core/WorkerPool.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -45,13 +49,17 @@ int extract(const std::vector<std::string> &arguments)
 
 int create(const std::vector<std::string> &arguments)
 {
-    const auto o = Probe::parseArguments(arguments, {}, {"--zipcrypto", "--aes"}, false);
+    const auto o = Probe::parseArguments(arguments, {}, {"--zipcrypto", "--aes", "--threads"}, false);
     if (o->rest.size() < 2)
-        return Probe::fail("usage: zip-create OUT.zip [--zipcrypto P | --aes P] SOURCE...");
+        return Probe::fail("usage: zip-create OUT.zip [--zipcrypto P | --aes P] [--threads N] SOURCE...");
     // The last of the two options given wins.
     auto encryption = ZipWriter::Encryption::none;
     std::string password;
     for (const auto &[name, value] : o->values) {
+        if (name == "--threads") {
+            WorkerPool::setThreads(unsigned(std::max(0, std::atoi(value.c_str()))));
+            continue;
+        }
         encryption = name == "--aes" ? ZipWriter::Encryption::aes256 : ZipWriter::Encryption::traditional;
         password = value;
     }
@@ -65,6 +73,7 @@ int create(const std::vector<std::string> &arguments)
 
 const Probe::Registration listCommand("zip-list", "ARCHIVE", list);
 const Probe::Registration extractCommand("zip-extract", "ARCHIVE DEST [--password P]", extract);
-const Probe::Registration createCommand("zip-create", "OUT.zip [--zipcrypto P | --aes P] SOURCE...", create);
+const Probe::Registration createCommand("zip-create",
+                                        "OUT.zip [--zipcrypto P | --aes P] [--threads N] SOURCE...", create);
 
 } // namespace

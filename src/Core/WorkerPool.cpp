@@ -1,8 +1,11 @@
 #include "Core/WorkerPool.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,10 +19,34 @@
 
 namespace WorkerPool {
 
+namespace {
+
+std::atomic<unsigned> chosenThreads{0};
+
+// The processors the process may run on; the online ones where the affinity cannot be read.
+unsigned allowedProcessors()
+{
+    const long configured = ::sysconf(_SC_NPROCESSORS_CONF);
+    const int size = int(std::max(configured, 1024L));
+    cpu_set_t *set = CPU_ALLOC(size);
+    if (set != nullptr) {
+        const std::size_t bytes = CPU_ALLOC_SIZE(size);
+        const int count = ::sched_getaffinity(0, bytes, set) == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (count > 0)
+            return unsigned(count);
+    }
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? unsigned(online) : 1;
+}
+
+} // namespace
+
 unsigned threads()
 {
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    unsigned count = online > 0 ? unsigned(online) : 1;
+    if (const unsigned chosen = chosenThreads.load())
+        return chosen;
+    unsigned count = allowedProcessors();
     if (const char *cap = std::getenv("QUILLFERN_THREADS")) {
         unsigned n = 0;
         const char *end = cap + std::strlen(cap);
@@ -30,14 +57,34 @@ unsigned threads()
     return count;
 }
 
+void setThreads(unsigned count)
+{
+    chosenThreads.store(count);
+}
+
 namespace detail {
 
 namespace {
 
+void shareOneHeap()
+{
+    // Workers share the main heap instead of one each: a photo's large buffers, once freed, then
+    // serve the next photo on any thread, where per-thread heaps hand them back to the kernel and
+    // every photo faults in fresh pages (measured: 20 photos of 12 MP in 1.7 s instead of 2.8 s,
+    // and a lower peak).
+    static const bool sharedHeap = ::mallopt(M_ARENA_MAX, 1) == 1;
+    (void)sharedHeap;
+}
+
+} // namespace
+
+// Workers that take items in order as they are published, at most `window` beyond those the
+// calling thread has finished, and keep each result's slot until the calling thread takes it.
 class Pipeline {
 public:
-    Pipeline(std::size_t count, unsigned workers, const std::function<void(std::size_t, unsigned)> &work)
-        : count_(count), window_(window(workers)), work_(work), ready_(window_, false), errors_(window_)
+    Pipeline(std::size_t published, std::size_t window,
+             const std::function<void(std::size_t, unsigned)> &work)
+        : published_(published), window_(window), work_(work), ready_(window_, false), errors_(window_)
     {
     }
 
@@ -66,6 +113,16 @@ public:
         } catch (const std::bad_alloc &) {
         }
         return !threads_.empty();
+    }
+
+    // One more item may be taken.
+    void publish()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ++published_;
+        }
+        room_.notify_one();
     }
 
     // Waits for item i (the next in order), throwing what its work threw.
@@ -102,12 +159,12 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            while (!stopping_ && next_ < count_ && next_ >= finished_ + window_) {
+            while (!stopping_ && (next_ >= published_ || next_ >= finished_ + window_)) {
                 ++idle_;
                 room_.wait(lock);
                 --idle_;
             }
-            if (stopping_ || next_ >= count_)
+            if (stopping_)
                 return;
             const std::size_t i = next_++;
             lock.unlock();
@@ -125,7 +182,7 @@ private:
         }
     }
 
-    const std::size_t count_;
+    std::size_t published_; // items that may be taken
     const std::size_t window_;
     const std::function<void(std::size_t, unsigned)> &work_;
     std::mutex mutex_;
@@ -140,19 +197,42 @@ private:
     std::vector<std::thread> threads_;
 };
 
-} // namespace
+Stream::Stream(unsigned workers, std::size_t window, std::function<void(std::size_t, unsigned)> work)
+    : work_(std::move(work)), pipeline_(std::make_unique<Pipeline>(0, window, work_))
+{
+    shareOneHeap();
+    if (!pipeline_->start(workers))
+        pipeline_.reset();
+}
+
+Stream::~Stream() = default;
+
+bool Stream::started() const
+{
+    return pipeline_ != nullptr;
+}
+
+void Stream::publish()
+{
+    pipeline_->publish();
+}
+
+void Stream::take(std::size_t i)
+{
+    pipeline_->take(i);
+}
+
+void Stream::release()
+{
+    pipeline_->release();
+}
 
 void run(std::size_t count, unsigned workers, const std::function<void(std::size_t, unsigned)> &work,
          const std::function<void(std::size_t)> &finish)
 {
-    // Workers share the main heap instead of one each: a photo's large buffers, once freed, then
-    // serve the next photo on any thread, where per-thread heaps hand them back to the kernel and
-    // every photo faults in fresh pages (measured: 20 photos of 12 MP in 1.7 s instead of 2.8 s,
-    // and a lower peak).
-    static const bool sharedHeap = ::mallopt(M_ARENA_MAX, 1) == 1;
-    (void)sharedHeap;
+    shareOneHeap();
     // On the heap: its mutex and slots are never a stack place that a later call reuses.
-    const auto pipeline = std::make_unique<Pipeline>(count, workers, work);
+    const auto pipeline = std::make_unique<Pipeline>(count, window(workers), work);
     if (!pipeline->start(workers)) {
         for (std::size_t i = 0; i < count; ++i) {
             work(i, 0);

@@ -55,7 +55,7 @@ std::vector<ZipWriter::Source> mixed(const TestSupport::TempDir &dir, int textFi
 
 std::string addUnreadable(std::vector<ZipWriter::Source> &sources, const TestSupport::TempDir &dir)
 {
-    const std::string first = "없는 파일.txt";
+    std::string first = "없는 파일.txt";
     sources.insert(sources.begin() + std::ptrdiff_t(sources.size() / 3),
                    ZipWriter::Source{first, dir / "src/missing.txt", false});
     sources.insert(sources.begin() + std::ptrdiff_t(sources.size() * 2 / 3),
@@ -96,6 +96,18 @@ std::map<std::string, std::string> contents(const std::filesystem::path &root)
         }
     }
     return out;
+}
+
+std::map<std::string, std::string> extractedBy(const TestSupport::TempDir &dir, const QString &program,
+                                               QStringList arguments)
+{
+    const auto to = dir / "peer";
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directory(to);
+    arguments.replaceInStrings(QStringLiteral("{to}"), QString::fromStdString(to.string()));
+    const auto r = TestSupport::run(program, arguments);
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.out << r.err;
+    return contents(to);
 }
 
 } // namespace SourceBatch

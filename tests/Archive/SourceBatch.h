@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,6 +29,21 @@ std::string addUnreadable(std::vector<ZipWriter::Source> &sources, const TestSup
 // Random files that together do not fit on a SmallDisk of 4 MiB.
 std::vector<ZipWriter::Source> tooLargeFor4MiB(const TestSupport::TempDir &dir);
 
+// The text of the error that `create()` throws with `threads` workers ("no error" when none), and
+// whether anything was left beside `target`.
+template <typename Create>
+std::pair<QString, bool> failureOf(const std::filesystem::path &target, unsigned threads, Create create)
+{
+    const TestSupport::WorkerThreads cap(threads);
+    QString text = QStringLiteral("no error");
+    try {
+        create();
+    } catch (const FormatError &e) {
+        text = e.description();
+    }
+    return {text, std::filesystem::exists(target) || !TestSupport::noPartialFiles(target.parent_path())};
+}
+
 // `failure(target, sources, threads)` archives the sources into target and gives the error's text
 // and whether anything was left behind.
 //
@@ -43,23 +60,36 @@ void expectUnreadableFailure(const TestSupport::TempDir &dir, std::vector<ZipWri
     }
 }
 
-// A batch that fills the disk must fail with one thread and with eight with the write failure,
-// leaving nothing on the disk. Skipped where a tmpfs cannot be mounted.
-template <typename Failure>
-void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &name, Failure failure)
+// A batch that fills the disk must fail with one thread and with eight with the write failure
+// (`full(target)` gives its text; by default the ZIP writer's), leaving nothing on the disk.
+// Skipped where a tmpfs cannot be mounted.
+template <typename Failure, typename Full>
+void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &name, Full full,
+                           Failure failure)
 {
     const auto disk = dir / "disk";
     const TestSupport::SmallDisk small(disk);
     if (!small.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const auto target = disk / name;
-    const QString full = ZipError::ioError(FileError::writeFailed(target)).description();
+    const QString fullText = full(target);
     const auto sources = tooLargeFor4MiB(dir);
     for (const unsigned threads : {1u, 8u}) {
         SCOPED_TRACE(threads);
-        EXPECT_EQ(failure(target, sources, threads), std::make_pair(full, false));
+        EXPECT_EQ(failure(target, sources, threads), std::make_pair(fullText, false));
         EXPECT_TRUE(TestSupport::entriesBelow(disk).empty());
     }
+}
+
+template <typename Failure>
+void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &name, Failure failure)
+{
+    expectFullDiskFailure(
+        dir, name,
+        [](const std::filesystem::path &target) {
+            return ZipError::ioError(FileError::writeFailed(target)).description();
+        },
+        failure);
 }
 
 // Makes an archive of `sources` entries with one worker thread, then with several, and checks that
@@ -83,5 +113,10 @@ void againstOneThread(std::size_t sources, Make make, Compare compare)
 // Every entry below a folder by its relative path, with a file's bytes ("/" for a folder; the size
 // and CRC of a file of 1 MiB or more).
 std::map<std::string, std::string> contents(const std::filesystem::path &root);
+
+// What a peer extracts: `arguments` with `{to}` standing for an emptied folder dir/peer, which is
+// then read as `contents` reads it; the peer must end without an error.
+std::map<std::string, std::string> extractedBy(const TestSupport::TempDir &dir, const QString &program,
+                                               QStringList arguments);
 
 } // namespace SourceBatch

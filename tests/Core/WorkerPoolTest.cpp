@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -129,7 +131,9 @@ TEST(WorkerPool, aFailureWhileFinishingStopsTheWorkers)
 
 TEST(WorkerPool, threadsAreTheOnlineCoresCappedByTheEnvironment)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const auto cores = unsigned(CPU_COUNT(&allowed));
     const struct {
         const char *value;
         unsigned expected;
@@ -141,5 +145,70 @@ TEST(WorkerPool, threadsAreTheOnlineCoresCappedByTheEnvironment)
         SCOPED_TRACE(c.value);
         const TestSupport::WorkerThreads cap(c.value);
         EXPECT_EQ(WorkerPool::threads(), c.expected);
+    }
+}
+
+// Processors the process may not run on are not counted (`taskset`), and the probe may set the
+// number whatever they are.
+TEST(WorkerPool, threadsFollowTheProcessorsAllowed)
+{
+    const TestSupport::WorkerThreads noCap("");
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned onOne = WorkerPool::threads();
+    WorkerPool::setThreads(16);
+    const unsigned chosen = WorkerPool::threads();
+    WorkerPool::setThreads(0);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(onOne, 1u);
+    EXPECT_EQ(chosen, 16u);
+    EXPECT_EQ(WorkerPool::threads(), unsigned(CPU_COUNT(&allowed)));
+}
+
+// Jobs handed over one by one come back in the order given, at most the window outstanding; a
+// failing job throws where it is finished.
+TEST(WorkerPool, anOrderedStreamFinishesJobsInTheOrderHandedOver)
+{
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        std::atomic<int> outstanding{0};
+        std::atomic<int> most{0};
+        std::vector<int> finished;
+        std::string error;
+        try {
+            WorkerPool::OrderedStream<int> stream(workers, 3, [&](int &job, unsigned worker) {
+                EXPECT_LT(worker, workers);
+                if (job % 5 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                if (job == 150)
+                    throw std::runtime_error("job 150");
+                job *= 2;
+            });
+            const auto finish = [&](int &&job) {
+                --outstanding;
+                finished.push_back(job / 2);
+            };
+            for (int i = 0; i < 200; ++i) {
+                stream.push(i, finish);
+                const int now = ++outstanding;
+                most = std::max(most.load(), now);
+            }
+            stream.drain(finish);
+        } catch (const std::runtime_error &e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "job 150");
+        std::vector<int> expected(150);
+        for (int i = 0; i < 150; ++i)
+            expected[std::size_t(i)] = i;
+        EXPECT_EQ(finished, expected);
+        EXPECT_LE(most.load(), workers == 1 ? 1 : 3);
     }
 }

@@ -1,15 +1,14 @@
 #include "Archive/LibArchive/GzipStream.h"
 
-#include "Archive/ArchiveFiles.h"
 #include "Archive/LibArchive/LibArchive.h"
 #include "Core/FilePath.h"
 #include "Core/Localization.h"
 
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <unistd.h>
 
 namespace {
@@ -22,32 +21,33 @@ LibArchive::ArchiveError damaged()
     return LibArchive::ArchiveError::failed(L("gzip 해제 실패"));
 }
 
+std::uint32_t le32(const std::uint8_t *p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
 } // namespace
 
 GzipStream::GzipStream(Descriptor file, std::filesystem::path path)
-    : file_(std::move(file)), path_(std::move(path)), zs_(std::make_unique<z_stream_s>()), in_(inputSize),
-      out_(outputSize)
+    : file_(std::move(file)), path_(std::move(path)), state_(std::make_unique<inflate_state>()),
+      in_(inputSize), out_(outputSize)
 {
-    // 16 + window bits: the gzip wrapper only. zlib's own CRC is several times slower than
-    // libdeflate's, so the trailer is checked here (validate()).
-    if (inflateInit2(zs_.get(), 16 + MAX_WBITS) != Z_OK)
-        throw std::bad_alloc();
-    inflateValidate(zs_.get(), 0);
+    isal_inflate_init(state_.get());
+    state_->next_in = in_.data();
+    state_->avail_in = 0;
 }
 
-GzipStream::~GzipStream()
-{
-    inflateEnd(zs_.get());
-}
+GzipStream::~GzipStream() = default;
 
 bool GzipStream::fill()
 {
     if (inputEnded_)
         return false;
-    const std::size_t left = zs_->avail_in;
-    if (left > 0 && zs_->next_in != in_.data())
-        std::memmove(in_.data(), zs_->next_in, left);
-    zs_->next_in = in_.data();
+    const std::size_t left = state_->avail_in;
+    if (left > 0 && state_->next_in != in_.data())
+        std::memmove(in_.data(), state_->next_in, left);
+    state_->next_in = in_.data();
     for (;;) {
         const ssize_t n = ::read(file_.get(), in_.data() + left, in_.size() - left);
         if (n < 0 && errno == EINTR)
@@ -58,81 +58,119 @@ bool GzipStream::fill()
             inputEnded_ = true;
             return false;
         }
-        zs_->avail_in = uInt(left + std::size_t(n));
+        state_->avail_in = std::uint32_t(left + std::size_t(n));
         return true;
     }
 }
 
+bool GzipStream::have(std::size_t n)
+{
+    while (state_->avail_in < n)
+        if (!fill())
+            return false;
+    return true;
+}
+
+bool GzipStream::readHeader()
+{
+    isal_gzip_header header{};
+    isal_gzip_header_init(&header); // no buffers: the name, comment and extra field are passed over
+    for (;;) {
+        const int result = isal_read_gzip_header(state_.get(), &header);
+        if (result == ISAL_DECOMP_OK)
+            break;
+        if (result != ISAL_END_INPUT)
+            throw damaged();
+        if (!fill())
+            return false;
+    }
+    // The data is inflated raw, its CRC-32 kept on the way; the trailer is read here.
+    state_->crc_flag = ISAL_GZIP_NO_HDR;
+    return true;
+}
+
+void GzipStream::takeBufferedBits()
+{
+    // The decoder reads ahead into a bit buffer: past the data's last byte (and the bits that pad
+    // it) lie the trailer's first bytes.
+    const std::uint64_t bits = state_->read_in >> (state_->read_in_length % 8);
+    for (int i = 0; i < state_->read_in_length / 8 && trailerHave_ < trailer_.size(); ++i)
+        trailer_[trailerHave_++] = std::uint8_t(bits >> (8 * i));
+    state_->read_in = 0;
+    state_->read_in_length = 0;
+}
+
+bool GzipStream::readTrailer()
+{
+    while (trailerHave_ < trailer_.size()) {
+        if (!have(1))
+            return false;
+        const std::size_t n = std::min<std::size_t>(trailer_.size() - trailerHave_, state_->avail_in);
+        std::memcpy(trailer_.data() + trailerHave_, state_->next_in, n);
+        trailerHave_ += n;
+        state_->next_in += n;
+        state_->avail_in -= std::uint32_t(n);
+    }
+    // The CRC-32 of the member's plain bytes and their length modulo 2^32.
+    if (le32(trailer_.data()) != state_->crc)
+        throw LibArchive::ArchiveError::failed(L("gzip CRC 불일치"));
+    if (le32(trailer_.data() + 4) != state_->total_out)
+        throw LibArchive::ArchiveError::failed(L("gzip 크기 불일치"));
+    trailerHave_ = 0;
+    return true;
+}
+
 bool GzipStream::anotherMember()
 {
-    while (zs_->avail_in < 2 && fill()) {
-    }
-    if (zs_->avail_in < 2 || zs_->next_in[0] != 0x1F || zs_->next_in[1] != 0x8B)
+    if (!have(2) || state_->next_in[0] != 0x1F || state_->next_in[1] != 0x8B)
         return false;
-    inflateReset(zs_.get());
-    inflateValidate(zs_.get(), 0);
+    std::uint8_t *next = state_->next_in;
+    const std::uint32_t left = state_->avail_in;
+    isal_inflate_reset(state_.get());
+    state_->next_in = next;
+    state_->avail_in = left;
     return true;
 }
 
 std::span<const std::uint8_t> GzipStream::next()
 {
     while (!finished_) {
-        if (betweenMembers_) {
-            betweenMembers_ = false;
-            if (!anotherMember()) {
-                finished_ = true;
+        switch (part_) {
+        case Part::header:
+        case Part::trailer:
+            if (!(part_ == Part::header ? readHeader() : readTrailer())) {
+                // The file ends inside a member.
+                truncated_ = finished_ = true;
                 break;
             }
-        }
-        if (zs_->avail_in == 0 && !fill()) {
-            // The file ends inside a member.
-            truncated_ = true;
-            finished_ = true;
+            part_ = part_ == Part::header ? Part::data : Part::between;
+            break;
+        case Part::data: {
+            if (state_->avail_in == 0 && !fill()) {
+                // The file ends inside a member.
+                truncated_ = finished_ = true;
+                break;
+            }
+            state_->next_out = out_.data();
+            state_->avail_out = std::uint32_t(out_.size());
+            if (isal_inflate(state_.get()) < 0)
+                throw damaged();
+            if (state_->block_state == ISAL_BLOCK_FINISH) {
+                takeBufferedBits();
+                part_ = Part::trailer;
+            }
+            const std::size_t produced = out_.size() - state_->avail_out;
+            if (produced > 0)
+                return {out_.data(), produced};
             break;
         }
-        zs_->next_out = out_.data();
-        zs_->avail_out = uInt(out_.size());
-        const std::uint8_t *consumed = zs_->next_in;
-        const int rc = ::inflate(zs_.get(), Z_NO_FLUSH);
-        keepLastBytes({consumed, zs_->next_in});
-        const std::size_t produced = out_.size() - zs_->avail_out;
-        crc_ = crc32Update(crc_, {out_.data(), produced});
-        length_ += produced;
-        if (rc == Z_STREAM_END) {
-            checkTrailer();
-            betweenMembers_ = true;
-        } else if (rc == Z_MEM_ERROR)
-            throw std::bad_alloc();
-        // Z_BUF_ERROR with input left would mean no progress at all: only damage does that.
-        else if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs_->avail_in == 0))
-            throw damaged();
-        if (produced > 0)
-            return {out_.data(), produced};
+        case Part::between:
+            if (anotherMember())
+                part_ = Part::header;
+            else
+                finished_ = true;
+            break;
+        }
     }
     return {};
-}
-
-void GzipStream::keepLastBytes(std::span<const std::uint8_t> consumed)
-{
-    if (consumed.size() >= last_.size()) {
-        std::memcpy(last_.data(), consumed.data() + consumed.size() - last_.size(), last_.size());
-        return;
-    }
-    std::memmove(last_.data(), last_.data() + consumed.size(), last_.size() - consumed.size());
-    std::memcpy(last_.data() + last_.size() - consumed.size(), consumed.data(), consumed.size());
-}
-
-void GzipStream::checkTrailer()
-{
-    // The member's last 8 bytes: the CRC-32 of its plain bytes and their length modulo 2^32.
-    const auto le32 = [&](std::size_t at) {
-        return std::uint32_t(last_[at]) | std::uint32_t(last_[at + 1]) << 8 |
-               std::uint32_t(last_[at + 2]) << 16 | std::uint32_t(last_[at + 3]) << 24;
-    };
-    if (le32(0) != crc_)
-        throw LibArchive::ArchiveError::failed(L("gzip CRC 불일치"));
-    if (le32(4) != std::uint32_t(length_))
-        throw LibArchive::ArchiveError::failed(L("gzip 크기 불일치"));
-    crc_ = 0;
-    length_ = 0;
 }

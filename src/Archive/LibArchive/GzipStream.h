@@ -9,11 +9,12 @@
 #include <span>
 #include <vector>
 
-struct z_stream_s;
+struct inflate_state;
 
 // The plain bytes of a gzip file, member after member, each checked against its trailer (CRC-32
 // and length), which libarchive's own gzip filter does not look at. Bytes after the last member
-// that do not start another one are ignored, as gzip and libarchive do.
+// that do not start another one are ignored, as gzip and libarchive do. Inflated with ISA-L's
+// igzip, several times faster than zlib.
 class GzipStream {
 public:
     // Reads the open file from its start; `path` names it in messages.
@@ -29,24 +30,30 @@ public:
     bool truncated() const { return truncated_; }
 
 private:
-    // Refills the input; false at the end of the file.
+    enum class Part { header, data, trailer, between };
+
+    // Refills the input, keeping what is left; false at the end of the file.
     bool fill();
+    // At least n input bytes at hand; false when the file ends before.
+    bool have(std::size_t n);
+    // Reads the member's header; false when the file ends inside it.
+    bool readHeader();
+    // At the end of a member's data: the trailer bytes the decoder has already read.
+    void takeBufferedBits();
+    // Checks the member's trailer (CRC-32 and length); false when the file ends inside it.
+    bool readTrailer();
     // At the end of a member: whether another one follows.
     bool anotherMember();
-    // The last 8 input bytes that inflate consumed, the trailer once a member ends.
-    void keepLastBytes(std::span<const std::uint8_t> consumed);
-    void checkTrailer();
 
     Descriptor file_;
     std::filesystem::path path_;
-    std::unique_ptr<z_stream_s> zs_;
+    std::unique_ptr<inflate_state> state_;
     std::vector<std::uint8_t> in_;
     std::vector<std::uint8_t> out_;
-    std::array<std::uint8_t, 8> last_{};
-    std::uint32_t crc_ = 0; // of the member's plain bytes so far
-    std::uint64_t length_ = 0;
+    std::array<std::uint8_t, 8> trailer_{};
+    std::size_t trailerHave_ = 0;
+    Part part_ = Part::header;
     bool inputEnded_ = false;
-    bool betweenMembers_ = false;
     bool finished_ = false;
     bool truncated_ = false;
 };

@@ -12,6 +12,7 @@ struct archive_entry;
 // The callbacks through which a handle reads bytes the bridge hands it.
 using LibArchiveOpenCallback = int (*)(struct archive *, void *);
 using LibArchiveReadCallback = ssize_t (*)(struct archive *, void *, const void **);
+using LibArchiveWriteCallback = ssize_t (*)(struct archive *, void *, const void *, std::size_t);
 
 // Every entry point the bridge binds, once: X(member, symbol, role, result, parameters). The role
 // says what needs it: `read` (isAvailable), `write` (canWrite) or nothing (`optional`: left
@@ -45,7 +46,9 @@ using LibArchiveReadCallback = ssize_t (*)(struct archive *, void *, const void 
     X(writeNew, archive_write_new, write, struct archive *, ())                                              \
     X(writeSetFormat, archive_write_set_format_by_name, write, int, (struct archive *, const char *))        \
     X(writeAddFilter, archive_write_add_filter_by_name, optional, int, (struct archive *, const char *))     \
-    X(writeOpenFd, archive_write_open_fd, write, int, (struct archive *, int))                               \
+    X(writeSetBytesInLastBlock, archive_write_set_bytes_in_last_block, write, int, (struct archive *, int))  \
+    X(writeOpen, archive_write_open, write, int,                                                             \
+      (struct archive *, void *, LibArchiveOpenCallback, LibArchiveWriteCallback, LibArchiveOpenCallback))   \
     X(writeHeader, archive_write_header, write, int, (struct archive *, struct archive_entry *))             \
     X(writeData, archive_write_data, write, ssize_t, (struct archive *, const void *, std::size_t))          \
     X(writeClose, archive_write_close, write, int, (struct archive *))                                       \

@@ -1,5 +1,6 @@
 #include "Archive/LibArchive/LibArchive.h"
 
+#include "Archive/LibArchive/GzipWriter.h"
 #include "Archive/LibArchive/LibArchiveSupport.h"
 #include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
@@ -8,10 +9,14 @@
 #include "Core/FreeName.h"
 #include "Core/LongPath.h"
 #include "Core/Text.h"
+#include "Core/WorkerPool.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
+#include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,6 +33,70 @@ template <typename Step> auto created(Step &&step)
         throw Error::failed(QStringLiteral("파일 생성: ") + errorText(error.error()));
     }
 }
+
+// Where libarchive's output goes: the new file, through a gzip member compressed on the worker
+// threads when the tar is compressed here. libarchive gets a plain failure from the callback; the
+// reason is kept and thrown once libarchive gives up.
+class ArchiveOutput {
+public:
+    explicit ArchiveOutput(AtomicFile &file) : file_(file) {}
+
+    // The tar is compressed here, as one gzip member, on `workers` threads.
+    void compress(unsigned workers, std::time_t now)
+    {
+        // Chunks in flight: enough for every worker on a machine of 8 to 16 cores, and no more
+        // however many there are.
+        constexpr std::size_t memory = std::size_t(48) << 20;
+        gzip_.emplace(workers, memory, now,
+                      [this](std::span<const std::uint8_t> bytes) { file_.write(bytes); });
+    }
+
+    static ssize_t write(struct archive *, void *self, const void *bytes, std::size_t size)
+    {
+        auto &output = *static_cast<ArchiveOutput *>(self);
+        try {
+            const std::span data(static_cast<const std::uint8_t *>(bytes), size);
+            if (output.gzip_)
+                output.gzip_->write(data);
+            else
+                output.file_.write(data);
+            return ssize_t(size);
+        } catch (...) {
+            output.failure_ = std::current_exception();
+            return -1;
+        }
+    }
+
+    // After libarchive has closed the archive: the rest of the gzip member.
+    void finish()
+    {
+        if (!gzip_)
+            return;
+        try {
+            gzip_->finish();
+        } catch (...) {
+            failure_ = std::current_exception();
+            rethrowFailure();
+        }
+    }
+
+    // Throws why the output failed, if it did; a failed write as the bridge's own failure.
+    void rethrowFailure() const
+    {
+        if (!failure_)
+            return;
+        try {
+            std::rethrow_exception(failure_);
+        } catch (const FileError &error) {
+            throw Error::failed(error.detail());
+        }
+    }
+
+private:
+    AtomicFile &file_;
+    std::exception_ptr failure_;
+    std::optional<GzipWriter> gzip_;
+};
 
 } // namespace
 
@@ -57,6 +126,13 @@ void LibArchive::createArchive(AtomicFile &out, const std::vector<ZipWriter::Sou
         if (filterName != nullptr && writeAddFilter == nullptr)
             throw Error::unavailable();
 
+        const std::time_t now = std::time(nullptr);
+        ArchiveOutput output(out); // outlives the handle, whose release may still write
+        // tar.gz is compressed here, in chunks on every core; with one, by libarchive's filter.
+        if (const unsigned workers = WorkerPool::threads(); format == WriteFormat::tarGz && workers > 1) {
+            output.compress(workers, now);
+            filterName = nullptr;
+        }
         Utf8Ctype ctype;
         Owned handle(writeNew(), writeFree);
         if (handle.get() == nullptr)
@@ -67,20 +143,22 @@ void LibArchive::createArchive(AtomicFile &out, const std::vector<ZipWriter::Sou
         if (filterName != nullptr && writeAddFilter(handle.get(), filterName) != archiveOk)
             throw failWith("압축 필터 설정: ");
 
-        if (writeOpenFd(handle.get(), out.descriptor()) != archiveOk)
-            throw failWith("파일 생성: ");
-
-        const std::time_t now = std::time(nullptr);
-        std::vector<char> buffer(blockSize, 0);
-        for (const auto &source : sources)
-            writeEntry(handle.get(), source, format, now, buffer);
-
-        if (writeClose(handle.get()) != archiveOk)
-            throw failWith("마무리 실패: ");
-        handle.reset();
-        struct stat st {};
-        if (::fstat(out.descriptor(), &st) == 0)
-            out.wroteThroughDescriptor(std::uint64_t(st.st_size));
+        // The last block unpadded, as libarchive leaves a regular file.
+        writeSetBytesInLastBlock(handle.get(), 1);
+        try {
+            if (writeOpen(handle.get(), &output, nullptr, ArchiveOutput::write, nullptr) != archiveOk)
+                throw failWith("파일 생성: ");
+            std::vector<char> buffer(blockSize, 0);
+            for (const auto &source : sources)
+                writeEntry(handle.get(), source, format, now, buffer);
+            if (writeClose(handle.get()) != archiveOk)
+                throw failWith("마무리 실패: ");
+            output.finish();
+        } catch (const Error &) {
+            // A full disk fails whichever step libarchive was at: the file's own failure is said.
+            output.rethrowFailure();
+            throw;
+        }
     });
 }
 

@@ -49,16 +49,22 @@ constexpr std::size_t chunkSize = std::size_t(256) << 10;
 // it) and is never cleared, its bytes being written before they are read.
 class ScratchBuffer {
 public:
+    static constexpr std::size_t step = std::size_t(1) << 20;
+
     std::span<std::uint8_t> take(std::size_t n)
     {
         if (capacity_ < n) {
-            constexpr std::size_t step = std::size_t(1) << 20;
             data_.reset();
-            capacity_ = (n + step - 1) / step * step;
-            data_.reset(new std::uint8_t[capacity_]);
+            capacity_ = 0;
+            data_.reset(new std::uint8_t[roundedUp(n)]);
+            capacity_ = roundedUp(n);
         }
         return {data_.get(), n};
     }
+
+    std::size_t capacity() const { return capacity_; }
+    // What a buffer holding n bytes takes.
+    static std::size_t roundedUp(std::size_t n) { return (n + step - 1) / step * step; }
 
 private:
     std::unique_ptr<std::uint8_t[]> data_;

@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/BufferPool.h"
+#include "Archive/ChunkedDeflate.h"
 #include "Archive/Deflate.h"
 #include "Archive/Zip/ZipCrypto.h"
 #include "Archive/Zip/ZipFormat.h"
@@ -14,7 +15,6 @@
 #include "Core/WorkerPool.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +48,14 @@ constexpr std::uint32_t folderAttributes = (040755u << 16) | 0x10;
 // Files up to this size are read, compressed and encrypted in memory (content and compressed
 // copy together within the whole-buffer bound); larger ones stream.
 constexpr std::uint64_t wholeFileLimit = wholeBufferTotal / 2;
+
+// The memory the writer's buffers share, whatever the number of cores: the writer's own work on
+// one entry (one read into memory, or the chunks of one streamed) and the entries the workers
+// have read and compressed ahead, which wait for their turn. An entry that does not fit beside
+// those waits for the writer, which then prepares it itself.
+constexpr std::size_t memoryBudget = std::size_t(128) << 20;
+constexpr std::size_t writerShare = std::size_t(wholeBufferTotal);
+constexpr std::size_t workersShare = memoryBudget - writerShare;
 
 ZipError tooLarge()
 {
@@ -295,10 +303,6 @@ Bytes aesExtra(std::uint16_t method)
     return extra;
 }
 
-struct CompressorStreamEnd {
-    void operator()(z_stream *zs) const { deflateEnd(zs); }
-};
-
 void checkLimits(const EntryFields &f)
 {
     if (f.compressedSize > max32 || f.uncompressedSize > max32)
@@ -345,9 +349,10 @@ struct EntrySettings {
     }
 };
 
-// One entry made ready ahead of the writer: its fields and every byte after its local header, or,
-// for a file above the whole-buffer bound, the open file, which the writer streams itself. A
-// failure is kept for the writer to throw when the entry's turn comes.
+// One entry made ready ahead of the writer: its fields and every byte after its local header, or
+// the open file, which the writer streams itself (above the whole-buffer bound) or prepares
+// itself (when the workers' share of memory had no room for it). A failure is kept for the writer
+// to throw when the entry's turn comes.
 struct PreparedEntry {
     EntryFields fields;
     Bytes extra;
@@ -356,24 +361,25 @@ struct PreparedEntry {
     std::span<std::uint8_t> stored;
     Bytes suffix; // AES's authentication code
     std::unique_ptr<SourceFile> large;
+    std::unique_ptr<SourceFile> deferred;
     std::exception_ptr failure;
 };
 
-// Stored or DEFLATE, whichever is smaller, decided in memory, then encrypted in place.
+// Stored or DEFLATE, whichever is smaller, decided in memory, then encrypted in place. `packed`
+// has room for the compressed copy when it may be needed.
 void prepareInMemory(PreparedEntry &entry, const std::string &name, BufferPool::Lease content,
                      std::span<std::uint8_t> bytes, bool encrypted, const EntrySettings &settings,
-                     BufferPool &pool)
+                     std::optional<BufferPool::Lease> packed)
 {
     const std::uint32_t crc = crc32(bytes);
     entry.stored = bytes;
     std::uint16_t method = 0;
-    if (!bytes.empty() && !deflateWouldNotShrink(bytes)) {
-        BufferPool::Lease packed = pool.lease();
-        const auto room = packed.take(bytes.size() - 1);
+    if (packed) {
+        const auto room = packed->take(bytes.size() - 1);
         if (const std::size_t n = deflateInto(bytes, room); n > 0) {
             entry.stored = room.first(n);
             method = 8;
-            content = std::move(packed);
+            content = std::move(*packed);
         }
     }
     entry.storedBuffer = std::move(content);
@@ -394,26 +400,43 @@ void prepareInMemory(PreparedEntry &entry, const std::string &name, BufferPool::
     entry.suffix = encryptor.suffix();
 }
 
+// Reads, compresses and encrypts a file of at most the whole-file bound in buffers of the pool;
+// false, with nothing read, when the pool has no room for them.
+bool prepareFile(PreparedEntry &entry, const ZipWriter::Source &source, SourceFile &file,
+                 const EntrySettings &settings, BufferPool &pool)
+{
+    const auto size = std::size_t(file.size());
+    std::optional<BufferPool::Lease> content = pool.lease(size);
+    if (!content)
+        return false;
+    auto bytes = content->take(size);
+    bytes = bytes.first(file.read(bytes));
+    std::optional<BufferPool::Lease> packed;
+    if (!bytes.empty() && !deflateWouldNotShrink(bytes)) {
+        packed = pool.lease(bytes.size() - 1);
+        if (!packed)
+            return false;
+    }
+    prepareInMemory(entry, source.entryName, std::move(*content), bytes, settings.encrypts(source), settings,
+                    std::move(packed));
+    return true;
+}
+
 // Reads, compresses and encrypts one entry; safe on any thread.
 PreparedEntry prepareEntry(const ZipWriter::Source &source, const EntrySettings &settings, BufferPool &pool)
 {
     PreparedEntry entry;
     try {
-        const bool encrypted = settings.encrypts(source);
         if (!source.filePath || source.isDirectory) {
-            prepareInMemory(entry, source.entryName, {}, {}, encrypted, settings, pool);
+            prepareInMemory(entry, source.entryName, {}, {}, settings.encrypts(source), settings,
+                            std::nullopt);
             return entry;
         }
         auto file = std::make_unique<SourceFile>(source);
-        if (file->size() > wholeFileLimit) {
+        if (file->size() > wholeFileLimit)
             entry.large = std::move(file);
-            return entry;
-        }
-        BufferPool::Lease content = pool.lease();
-        auto bytes = content.take(std::size_t(file->size()));
-        bytes = bytes.first(file->read(bytes));
-        file.reset();
-        prepareInMemory(entry, source.entryName, std::move(content), bytes, encrypted, settings, pool);
+        else if (!prepareFile(entry, source, *file, settings, pool))
+            entry.deferred = std::move(file);
     } catch (...) {
         entry.failure = std::current_exception();
     }
@@ -493,28 +516,20 @@ private:
                 put(chunk.first(n));
             }
         } else {
-            z_stream zs{};
-            if (deflateInit2(&zs, deflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-                throw std::bad_alloc();
-            const std::unique_ptr<z_stream, CompressorStreamEnd> guard(&zs);
-            const auto out = packed_.take(chunkSize);
-            int flush = Z_NO_FLUSH;
-            do {
-                const std::size_t n = file.read(chunk);
-                crc = crc32Update(crc, chunk.first(n));
+            // Compressed in chunks on every core, within the writer's share of memory.
+            ChunkedDeflate deflate(WorkerPool::threads(), writerShare, put);
+            for (;;) {
+                const auto room = deflate.room();
+                const std::size_t n = file.read(room);
+                if (n == 0)
+                    break;
+                deflate.commit(n);
                 plain += n;
-                flush = n < chunk.size() ? Z_FINISH : Z_NO_FLUSH;
-                zs.next_in = chunk.data();
-                zs.avail_in = uInt(n);
-                do {
-                    zs.next_out = out.data();
-                    zs.avail_out = uInt(out.size());
-                    ::deflate(&zs, flush);
-                    put(out.first(out.size() - zs.avail_out));
-                } while (zs.avail_out == 0);
                 if (plain > max32)
                     throw tooLarge();
-            } while (flush != Z_FINISH);
+            }
+            deflate.finish();
+            crc = deflate.crc();
         }
         if (encryptor)
             sink_.write(encryptor->suffix());
@@ -527,19 +542,23 @@ private:
 
     ArchiveSink &sink_;
     const EntrySettings &settings_;
-    ScratchBuffer packed_;
     ScratchBuffer chunk_;
 };
 
 // Writes one entry and returns the fields its central record repeats; `extra` receives its extra
-// field.
+// field. An entry the workers left to the writer is prepared here, in the writer's own buffers.
 EntryFields writeEntry(ArchiveSink &sink, EntryStreamer &streamer, const ZipWriter::Source &source,
-                       PreparedEntry &entry, Bytes &extra)
+                       PreparedEntry &entry, const EntrySettings &settings, BufferPool &writerBuffers,
+                       Bytes &extra)
 {
     if (entry.failure)
         std::rethrow_exception(entry.failure);
-    if (entry.large)
+    if (entry.large) {
+        writerBuffers.trim(); // the streamed chunks take the writer's share
         return streamer.write(source, *entry.large, extra);
+    }
+    if (entry.deferred && !prepareFile(entry, source, *entry.deferred, settings, writerBuffers))
+        throw std::bad_alloc(); // the writer's share always holds one entry
     extra = std::move(entry.extra);
     sink.write(localHeader(entry.fields, source.entryName, extra));
     sink.write(entry.prefix);
@@ -640,7 +659,8 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
         ArchiveSink sink(file);
         const EntrySettings settings{effective, password, dos.first, dos.second};
         EntryStreamer streamer(sink, settings);
-        BufferPool buffers;
+        BufferPool buffers(workersShare);
+        BufferPool writerBuffers(writerShare);
         Bytes central;
         Bytes extra;
         // Entries are read, compressed and encrypted ahead on worker threads and written here in
@@ -653,7 +673,8 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
                 const std::uint64_t offset = sink.offset();
                 if (offset > max32)
                     throw tooLarge();
-                const EntryFields f = writeEntry(sink, streamer, source, entry, extra);
+                const EntryFields f =
+                    writeEntry(sink, streamer, source, entry, settings, writerBuffers, extra);
 
                 // Central record: signature, version made by, the shared fields, comment length,
                 // disk number, internal and external attributes, the local header's offset, name,

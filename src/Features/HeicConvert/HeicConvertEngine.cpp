@@ -13,17 +13,26 @@
 #include "Core/ScanSupport.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
+#include "Features/HeicConvert/JpegCoding.h"
 
 #include <libheif/heif.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -224,21 +233,139 @@ struct JpegFree {
     void operator()(unsigned char *p) const { tjFree(p); }
 };
 
-// Whether the photo declares the coding JPEG uses: YCbCr with BT.601 coefficients in full range.
-bool jpegCompatibleCoding(const heif_image_handle *handle)
+// The coding of the decoded planes: as the image declares it, else what libheif takes for a photo
+// that declares none (full-range BT.601, JPEG's own, in the libheif of Debian 12).
+std::optional<JpegCoding::Coding> codingOf(const heif_image *image)
 {
     heif_color_profile_nclx *nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || nclx == nullptr)
-        return false;
-    const bool compatible =
-        nclx->full_range_flag != 0 &&
-        (nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_470_6_System_B_G ||
-         nclx->matrix_coefficients == heif_matrix_coefficients_ITU_R_BT_601_6);
+    if (heif_image_get_nclx_color_profile(image, &nclx).code != heif_error_Ok || nclx == nullptr)
+        nclx = heif_nclx_color_profile_alloc();
+    if (nclx == nullptr)
+        return std::nullopt;
+    const auto coding = JpegCoding::fromMatrix(nclx->matrix_coefficients, nclx->full_range_flag != 0);
     heif_nclx_color_profile_free(nclx);
-    return compatible;
+    return coding;
+}
+
+// The photo's primary image as JPEG, from its decoded 4:2:0 planes as they are (recoded in place
+// to JPEG's YCbCr when the photo's differs): the one image the encoder reads, as heif-convert
+// does. Empty when the planes are not 8-bit 4:2:0 of a plain YCbCr coding.
+std::optional<std::pair<unsigned char *, unsigned long>>
+jpegFromPlanes(const heif_image_handle *handle, const heif_decoding_options *options, void *compressor)
+{
+    heif_image *rawImage = nullptr;
+    if (heif_decode_image(handle, &rawImage, heif_colorspace_YCbCr, heif_chroma_420, options).code !=
+        heif_error_Ok)
+        return std::nullopt;
+    std::unique_ptr<heif_image, ImageFree> image(rawImage);
+    if (heif_image_get_chroma_format(image.get()) != heif_chroma_420)
+        return std::nullopt;
+    const auto coding = codingOf(image.get());
+    if (!coding)
+        return std::nullopt;
+    std::uint8_t *planes[3] = {};
+    int strides[3] = {};
+    const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+    for (int i = 0; i < 3; ++i) {
+        planes[i] = heif_image_get_plane(image.get(), channels[i], &strides[i]);
+        if (planes[i] == nullptr || heif_image_get_bits_per_pixel_range(image.get(), channels[i]) != 8)
+            return std::nullopt;
+    }
+    const int width = heif_image_get_width(image.get(), heif_channel_Y);
+    const int height = heif_image_get_height(image.get(), heif_channel_Y);
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    if (!coding->isJpegs())
+        JpegCoding::recode(planes, strides, width, height, *coding);
+    const unsigned char *readOnly[3] = {planes[0], planes[1], planes[2]};
+    unsigned char *jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompressFromYUVPlanes(compressor, readOnly, width, strides, height, TJSAMP_420, &jpeg, &size, 90,
+                                0) != 0) {
+        tjFree(jpeg);
+        throw ioError("JPG 저장 실패");
+    }
+    return std::pair{jpeg, size};
+}
+
+// What decoding and encoding one photo takes at most: the decoder's state and its 4:2:0 planes
+// (about 5 bytes a pixel, measured), a turned copy, the JPEG, and the photo's own bytes.
+std::uint64_t workingSet(const heif_image_handle *handle, std::size_t fileSize)
+{
+    constexpr double bytesPerPixel = 6.5;
+    const auto pixels = std::uint64_t(std::max(heif_image_handle_get_width(handle), 0)) *
+                        std::uint64_t(std::max(heif_image_handle_get_height(handle), 0));
+    return std::uint64_t(double(pixels) * bytesPerPixel) + fileSize;
+}
+
+// The process's resident memory now.
+std::uint64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * std::uint64_t(::sysconf(_SC_PAGESIZE));
 }
 
 } // namespace
+
+// Photos are decoded at once only as far as their working sets together keep the process within
+// four times its peak with one photo at a time (the process as it stood, and the largest photo
+// yet). One photo is always let through.
+class HeicConvertEngine::DecodingBudget {
+public:
+    explicit DecodingBudget(std::uint64_t process) : process_(process) {}
+
+    // A photo's share, held while it is decoded and encoded; no budget, no waiting.
+    class Share {
+    public:
+        Share(DecodingBudget *budget, std::uint64_t bytes) : budget_(budget), bytes_(bytes)
+        {
+            if (budget_)
+                budget_->acquire(bytes_);
+        }
+        ~Share()
+        {
+            if (budget_)
+                budget_->release(bytes_);
+        }
+        Share(const Share &) = delete;
+        Share &operator=(const Share &) = delete;
+
+    private:
+        DecodingBudget *budget_;
+        std::uint64_t bytes_;
+    };
+
+private:
+    void acquire(std::uint64_t bytes)
+    {
+        std::unique_lock lock(mutex_);
+        largest_ = std::max(largest_, bytes);
+        room_.wait(lock, [&] { return photos_ == 0 || held_ + bytes <= 3 * process_ + 4 * largest_; });
+        held_ += bytes;
+        ++photos_;
+    }
+
+    void release(std::uint64_t bytes)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ -= bytes;
+            --photos_;
+        }
+        room_.notify_all();
+    }
+
+    const std::uint64_t process_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::uint64_t held_ = 0;
+    std::uint64_t largest_ = 0;
+    unsigned photos_ = 0;
+};
 
 HeicConvertEngine::HeicConvertEngine(QObject *parent) : FileScanEngine(parent) {}
 
@@ -281,13 +408,15 @@ void HeicConvertEngine::convertAll()
             found.push_back(items_[i].found ? 1 : 0);
         }
     }
-    // Photos are decoded and encoded ahead on worker threads; each JPEG is written, named and its
-    // status set here, in the order of the list, as in a plain loop. It is written in the photo's
-    // folder as reached from its root, never through a link put in a folder's place since the scan.
+    // Photos are decoded and encoded ahead on worker threads, as many at once as there are cores
+    // and memory allows; each JPEG is written, named and its status set here, in the order of the
+    // list, as in a plain loop. It is written in the photo's folder as reached from its root, never
+    // through a link put in a folder's place since the scan.
     ItemFolders folders(scannedRoots_);
+    DecodingBudget budget(residentBytes());
     WorkerPool::inOrder(
         photos.size(), convertWorkers(),
-        [&](std::size_t n, unsigned) { return jpegFromPhoto(photos[n], found[n] != 0); },
+        [&](std::size_t n, unsigned) { return jpegFromPhoto(photos[n], found[n] != 0, &budget); },
         [&](std::size_t n, Jpeg jpeg) {
             Item &item = items_[pending[n]];
             try {
@@ -306,17 +435,14 @@ void HeicConvertEngine::convertAll()
 
 unsigned HeicConvertEngine::convertWorkers()
 {
-    // A photo being decoded holds about 75 MiB more at 12 MP (decoder, pixels, JPEG), and the
-    // finished JPEGs wait for their turn: five at once keep the peak within four times that of one
-    // photo at a time.
-    constexpr unsigned maxPhotosAtOnce = 5;
     // libheif's plug-ins are registered once, before any worker uses them.
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     (void)initialised;
-    return std::min(WorkerPool::threads(), maxPhotosAtOnce);
+    return WorkerPool::threads();
 }
 
-HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, bool found)
+HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, bool found,
+                                                         DecodingBudget *budget)
 {
     try {
         const auto bytes = readRegularFile(photo);
@@ -326,7 +452,7 @@ HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, 
                 throw FileError(errorText(error), error);
             throw ioError("사진을 읽을 수 없습니다");
         }
-        return jpegFromHeif(*bytes);
+        return jpegFromHeif(*bytes, budget);
     } catch (const FileError &error) {
         return error;
     }
@@ -354,10 +480,16 @@ fs::path HeicConvertEngine::convert(const fs::path &photo)
     const int folder = folders.folderOf(photo);
     if (folder < 0)
         throw FileError::folderFailed(errno);
-    return writeJpeg(folder, photo, jpegFromPhoto(photo, true));
+    return writeJpeg(folder, photo, jpegFromPhoto(photo, true, nullptr));
 }
 
 std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)
+{
+    return jpegFromHeif(heif, nullptr);
+}
+
+std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif,
+                                                          DecodingBudget *budget)
 {
     std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context ||
@@ -373,41 +505,17 @@ std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std:
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         throw ioError("JPG 저장 실패");
     std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    const DecodingBudget::Share share(budget, workingSet(handle.get(), heif.size()));
 
     // Decoding applies the container's rotation, mirroring and crop, so the pixels come out upright.
-    // When the photo's own colour coding is JPEG's (full-range BT.601 YCbCr), its 4:2:0 planes go
-    // to the encoder as they are, sparing a conversion to RGB and back.
+    // A deeper photo is brought to 8 bits on the way.
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    options->convert_hdr_to_8bit = 1;
     unsigned char *rawJpeg = nullptr;
     unsigned long jpegSize = 0;
-    bool encoded = false;
-    if (jpegCompatibleCoding(handle.get())) {
-        heif_image *rawImage = nullptr;
-        if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_YCbCr, heif_chroma_420, options.get())
-                .code == heif_error_Ok) {
-            std::unique_ptr<heif_image, ImageFree> image(rawImage);
-            const unsigned char *planes[3] = {};
-            int strides[3] = {};
-            const heif_channel channels[3] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
-            bool usable = heif_image_get_chroma_format(image.get()) == heif_chroma_420;
-            for (int i = 0; i < 3 && usable; ++i) {
-                planes[i] = heif_image_get_plane_readonly(image.get(), channels[i], &strides[i]);
-                usable = planes[i] != nullptr &&
-                         heif_image_get_bits_per_pixel_range(image.get(), channels[i]) == 8;
-            }
-            const int width = heif_image_get_width(image.get(), heif_channel_Y);
-            const int height = heif_image_get_height(image.get(), heif_channel_Y);
-            if (usable && width > 0 && height > 0) {
-                if (tjCompressFromYUVPlanes(compressor.get(), planes, width, strides, height, TJSAMP_420,
-                                            &rawJpeg, &jpegSize, 90, 0) != 0) {
-                    tjFree(rawJpeg);
-                    throw ioError("JPG 저장 실패");
-                }
-                encoded = true;
-            }
-        }
-    }
-    if (!encoded) {
+    if (const auto planar = jpegFromPlanes(handle.get(), options.get(), compressor.get())) {
+        std::tie(rawJpeg, jpegSize) = *planar;
+    } else {
         heif_image *rawImage = nullptr;
         if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
                               options.get())

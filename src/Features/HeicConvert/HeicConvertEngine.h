@@ -71,11 +71,14 @@ public:
     static std::vector<std::uint8_t> jpegFromHeif(const std::vector<std::uint8_t> &heif);
 
 private:
+    class DecodingBudget;
     // A photo's JPEG bytes, or why there are none.
     using Jpeg = std::variant<std::vector<std::uint8_t>, FileError>;
-    // Reads and converts; safe on any thread. A photo `found` by the scan that is gone since
-    // fails with the system's reason.
-    static Jpeg jpegFromPhoto(const std::filesystem::path &photo, bool found);
+    // Reads and converts, decoding when the budget (if any) has room; safe on any thread. A photo
+    // `found` by the scan that is gone since fails with the system's reason.
+    static Jpeg jpegFromPhoto(const std::filesystem::path &photo, bool found, DecodingBudget *budget);
+    static std::vector<std::uint8_t> jpegFromHeif(const std::vector<std::uint8_t> &heif,
+                                                  DecodingBudget *budget);
     // Writes the JPEG beside the photo, in `folder` (the one that holds it), under the first free
     // name and returns it; throws the conversion's FileError or the write's.
     static std::filesystem::path writeJpeg(int folder, const std::filesystem::path &photo, Jpeg jpeg);

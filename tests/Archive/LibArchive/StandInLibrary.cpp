@@ -68,7 +68,10 @@ FORWARD(int, archive_write_set_format_by_name, (archive * a, const char *n), (a,
 #ifndef STANDIN_NO_FILTER
 FORWARD(int, archive_write_add_filter_by_name, (archive * a, const char *n), (a, n))
 #endif
-FORWARD(int, archive_write_open_fd, (archive * a, int fd), (a, fd))
+FORWARD(int, archive_write_set_bytes_in_last_block, (archive * a, int n), (a, n))
+using WriteCallback = ssize_t (*)(archive *, void *, const void *, std::size_t);
+FORWARD(int, archive_write_open, (archive * a, void *d, OpenCallback o, WriteCallback w, OpenCallback c),
+        (a, d, o, w, c))
 FORWARD(int, archive_write_header, (archive * a, archive_entry *e), (a, e))
 FORWARD(ssize_t, archive_write_data, (archive * a, const void *b, std::size_t n), (a, b, n))
 FORWARD(int, archive_write_close, (archive * a), (a))

@@ -40,6 +40,12 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
     fs::create_directory(to);
     SevenZipReader::extract(archive, to, false, std::nullopt, std::nullopt, password);
     made.contents = SourceBatch::contents(to);
+    // 7-Zip extracts what our reader does from the archives of one worker and of eight.
+    if (threads == 1 || threads == 8) {
+        EXPECT_TRUE(SourceBatch::extractedBy(dir, "7zz",
+                                             {"x", "-bso0", "-bsp0", "-p" + password, "-o{to}",
+                                              QString::fromStdString(archive.string())}) == made.contents);
+    }
     made.size = fs::file_size(archive);
     return made;
 }
@@ -48,14 +54,8 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
 std::pair<QString, bool> failure(const fs::path &archive, const std::vector<ZipWriter::Source> &sources,
                                  unsigned threads)
 {
-    const TestSupport::WorkerThreads cap(threads);
-    QString text = QStringLiteral("no error");
-    try {
-        SevenZipWriter::create(archive, sources, password, true);
-    } catch (const FormatError &e) {
-        text = e.description();
-    }
-    return {text, fs::exists(archive) || !TestSupport::noPartialFiles(archive.parent_path())};
+    return SourceBatch::failureOf(archive, threads,
+                                  [&] { SevenZipWriter::create(archive, sources, password, true); });
 }
 
 } // namespace

@@ -67,7 +67,24 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
     ZipReader::extract(ZipReader::readEntries(input), input, to, false, std::nullopt,
                        encryption == Encryption::none ? "" : password);
     const std::string raw = TestSupport::readBytes(zip);
-    return {listing(input), SourceBatch::contents(to), withoutTimes(Bytes(raw.begin(), raw.end()), input)};
+    Made made{listing(input), SourceBatch::contents(to), withoutTimes(Bytes(raw.begin(), raw.end()), input)};
+    // The peers extract what our reader does from the archives of one worker and of eight.
+    if (threads != 1 && threads != 8)
+        return made;
+    const QString pw = QStringLiteral("-p") + QString::fromStdString(password);
+    std::vector<std::pair<QString, QStringList>> peers{
+        {"7zz", {"x", "-bso0", "-bsp0", "-o{to}", TestSupport::q(zip)}}};
+    if (encryption != Encryption::none)
+        peers[0].second.insert(1, pw);
+    if (encryption != Encryption::aes256)
+        peers.push_back(
+            {"unzip", {"-q", "-P", QString::fromStdString(password), TestSupport::q(zip), "-d", "{to}"}});
+    if (encryption == Encryption::none)
+        peers.push_back({"bsdtar", {"-xf", TestSupport::q(zip), "-C", "{to}"}});
+    for (const auto &[program, arguments] : peers)
+        EXPECT_TRUE(SourceBatch::extractedBy(dir, program, arguments) == made.contents)
+            << program.toStdString();
+    return made;
 }
 
 // The text of the ZipError that creating the archive throws, and whether anything was left.
@@ -75,14 +92,9 @@ std::pair<QString, bool> failure(const std::filesystem::path &zip,
                                  const std::vector<ZipWriter::Source> &sources, Encryption encryption,
                                  unsigned threads)
 {
-    const TestSupport::WorkerThreads cap(threads);
-    QString text = QStringLiteral("no error");
-    try {
+    return SourceBatch::failureOf(zip, threads, [&] {
         ZipWriter::create(zip, sources, encryption == Encryption::none ? "" : password, encryption);
-    } catch (const ZipError &e) {
-        text = e.description();
-    }
-    return {text, std::filesystem::exists(zip) || !TestSupport::noPartialFiles(zip.parent_path())};
+    });
 }
 
 } // namespace

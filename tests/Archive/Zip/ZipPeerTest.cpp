@@ -182,3 +182,52 @@ TEST(ZipPeers, namesAndModesInEveryPeer)
         EXPECT_EQ(modesBelow(dir / tool), expected);
     }
 }
+
+// An entry above the whole-buffer bound is deflated in chunks on the workers: with one worker and
+// with eight the peers test and extract it alike, encrypted too.
+TEST(ZipPeers, largeEntriesFromEveryWorkerCountPassThePeers)
+{
+    TestSupport::TempDir dir;
+    // Text and noise by turns, so that some chunks are stored and the rest lean on the one before.
+    std::mt19937 gen(21);
+    std::string large;
+    while (large.size() < (std::size_t(26) << 20)) {
+        for (int line = 0; line < 40000; ++line)
+            large += "줄 " + std::to_string(gen() % 7000) + " 누리함 archive\n";
+        for (int i = 0; i < (1 << 18); ++i) {
+            const std::uint32_t word = gen();
+            large.append(reinterpret_cast<const char *>(&word), sizeof word);
+        }
+    }
+    const std::vector<ZipWriter::Source> sources{{"large.txt", dir.file("src/large.txt", large), false},
+                                                 {"small.txt", dir.file("src/small.txt", "small"), false}};
+    for (const auto encryption : {Encryption::none, Encryption::aes256}) {
+        SCOPED_TRACE(int(encryption));
+        const std::string pw = encryption == Encryption::none ? "" : password;
+        std::map<unsigned, std::string> archives;
+        for (const unsigned threads : {1u, 8u}) {
+            SCOPED_TRACE(threads);
+            const TestSupport::WorkerThreads cap(threads);
+            const auto zip = dir / ("large-" + std::to_string(threads) + ".zip");
+            std::filesystem::remove(zip);
+            ZipWriter::create(zip, sources, pw, encryption);
+            archives[threads] = TestSupport::readBytes(zip);
+            EXPECT_LT(archives[threads].size(), large.size() * 3 / 4);
+            const QString qpw = QStringLiteral("-p") + QString::fromStdString(pw);
+            auto r = run(QStringLiteral("7zz"), {QStringLiteral("t"), qpw, q(zip)});
+            EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            if (encryption == Encryption::none) {
+                r = run(QStringLiteral("unzip"), {QStringLiteral("-tq"), q(zip)});
+                EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            }
+            const auto out = dir / ("out-" + std::to_string(threads));
+            std::filesystem::remove_all(out);
+            r = run(QStringLiteral("7zz"), {QStringLiteral("x"), QStringLiteral("-bso0"), qpw,
+                                            QStringLiteral("-o") + q(out), q(zip)});
+            ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+            EXPECT_TRUE(TestSupport::readBytes(out / "large.txt") == large);
+        }
+        // The chunks are cut the same way whatever the workers.
+        EXPECT_EQ(archives[1].size(), archives[8].size());
+    }
+}

@@ -146,7 +146,7 @@ TEST(HeicConvert, LargePhotoKeepsSizeQualityAndTags)
 }
 
 // Both codings: full-range BT.601 (the photo's planes are encoded directly) and limited range
-// (through RGB).
+// (recoded where they lie).
 TEST(HeicConvert, RotationInTheContainerIsApplied)
 {
     for (const QStringList &coding : {QStringList{}, QStringList{"--full_range_flag", "0"}}) {
