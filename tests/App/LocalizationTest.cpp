@@ -7,6 +7,7 @@
 #include "Core/LanguageSetting.h"
 #include "Core/Router.h"
 #include "Core/Utility.h"
+#include "Features/DailyWord/DailyWord.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,8 @@ protected:
             host->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Router::shared().resetForTesting();
+        // Its built-in words are in the language of their first use.
+        DailyWordStore::resetSharedForTesting();
     }
 };
 

@@ -48,10 +48,21 @@ DailyWordStore::DailyWordStore(std::optional<fs::path> fileURL, QObject *parent)
     }
 }
 
+namespace {
+DailyWordStore *sharedStore = nullptr;
+}
+
 DailyWordStore &DailyWordStore::shared()
 {
-    static auto *store = new DailyWordStore;
-    return *store;
+    if (sharedStore == nullptr)
+        sharedStore = new DailyWordStore;
+    return *sharedStore;
+}
+
+void DailyWordStore::resetSharedForTesting()
+{
+    delete sharedStore;
+    sharedStore = nullptr;
 }
 
 void DailyWordStore::setWords(std::vector<DailyWord> words)

@@ -30,6 +30,9 @@ public:
                             QObject *parent = nullptr);
 
     static DailyWordStore &shared();
+    // Drops the shared store, so that the next use reads the file and the interface language
+    // afresh, as a new process would. No page may hold it.
+    static void resetSharedForTesting();
 
     const std::vector<DailyWord> &words() const { return words_; }
     const std::filesystem::path &fileURL() const { return fileURL_; }

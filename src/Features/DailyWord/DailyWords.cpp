@@ -759,16 +759,13 @@ static_assert(std::size(rows) == 366, "one row for every day of a leap year");
 
 namespace DailyWords {
 
-const std::vector<DailyWord> &all()
+std::vector<DailyWord> all()
 {
-    static const std::vector<DailyWord> table = [] {
-        std::vector<DailyWord> words;
-        words.reserve(std::size(rows));
-        for (const Row &row : rows)
-            words.push_back({Localization::translate(row.text), Localization::translate(row.source)});
-        return words;
-    }();
-    return table;
+    std::vector<DailyWord> words;
+    words.reserve(std::size(rows));
+    for (const Row &row : rows)
+        words.push_back({Localization::translate(row.text), Localization::translate(row.source)});
+    return words;
 }
 
 } // namespace DailyWords

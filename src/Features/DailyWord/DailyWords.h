@@ -5,7 +5,7 @@
 #include <vector>
 
 // The built-in table: 366 verses, row i the word of day i + 1 of the year, each text and
-// reference localised. Built once, on first use.
+// reference localised in the interface language of the moment.
 namespace DailyWords {
-const std::vector<DailyWord> &all();
+std::vector<DailyWord> all();
 }
