@@ -6,6 +6,7 @@
 #include "Core/RenameNoReplace.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -73,12 +74,35 @@ bool cannotSync(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EROFS;
 }
 
+std::atomic<std::uint64_t> folderSyncsMade{0};
+thread_local FolderSyncs *batch = nullptr;
+// A batch's limit on folders waiting at once.
+constexpr std::size_t waitingFolders = 64;
+
 int syncDescriptor(int fd)
 {
     while (::fsync(fd) != 0) {
         if (errno == EINTR)
             continue;
         return cannotSync(errno) ? 0 : errno;
+    }
+    return 0;
+}
+
+int syncFolder(int folder)
+{
+    ++folderSyncsMade;
+    return syncDescriptor(folder);
+}
+
+// Writes the file's data to the disk and waits for it, without a journal commit.
+int writeBack(int fd)
+{
+    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    while (::sync_file_range(fd, 0, 0, all) != 0) {
+        if (errno == EINTR)
+            continue;
+        return cannotSync(errno) || errno == ESPIPE ? syncDescriptor(fd) : errno;
     }
     return 0;
 }
@@ -207,7 +231,7 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes)
     size_ += bytes.size();
     // The disk starts on a large file while the rest is being made, so that the sync before its
     // name finds little left to do. A file system without the call just waits for that sync.
-    if (sync_ && size_ - handedToDisk_ >= writebackStep) {
+    if (sync_ == Sync::full && size_ - handedToDisk_ >= writebackStep) {
         ::sync_file_range(fd_.get(), off_t(handedToDisk_), off_t(size_ - handedToDisk_),
                           SYNC_FILE_RANGE_WRITE);
         handedToDisk_ = size_;
@@ -267,10 +291,11 @@ void AtomicFile::prepareForName()
         return;
     if (mode_ && (*mode_ & ownerAccess) != ownerAccess && ::fchmod(fd_.get(), mode_t(*mode_)) != 0)
         fail(errno);
-    if (sync_) {
-        if (const int error = syncDescriptor(fd_.get()))
-            fail(error);
-    }
+    const int error = sync_ == Sync::full    ? syncDescriptor(fd_.get())
+                      : sync_ == Sync::light ? writeBack(fd_.get())
+                                             : 0;
+    if (error != 0)
+        fail(error);
     // The hidden file is closed before its move: a failed close can mean the data never reached
     // the disk (NFS, a full disk), and NFS is where the hidden file is used.
     if (!hidden_.empty() && fd_.valid() && !fd_.close() && errno != EINTR)
@@ -299,12 +324,16 @@ void AtomicFile::named(const std::string &name)
     target_ = folderOf(target_) / name;
     if (fd_.valid() && !fd_.close() && errno != EINTR)
         throw FileError::writeFailed(target_, errno);
-    if (!sync_)
+    if (sync_ == Sync::none)
         return;
-    // The new entry itself reaches the disk with its folder.
+    // The new entry itself reaches the disk with its folder, now or with the job's batch.
+    if (FolderSyncs *syncs = FolderSyncs::current()) {
+        syncs->wait(folder_.get(), target_);
+        return;
+    }
     Descriptor folder(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid()) {
-        if (const int error = syncDescriptor(folder.get()))
+        if (const int error = syncFolder(folder.get()))
             throw FileError::writeFailed(target_, error);
     }
 }
@@ -387,6 +416,54 @@ void AtomicFile::discard() noexcept
     if (pending_ && !hidden_.empty() && folder_.valid())
         ::unlinkat(folder_.get(), hidden_.c_str(), 0);
     pending_ = false;
+}
+
+FolderSyncs::FolderSyncs() : outer_(std::exchange(batch, this)) {}
+
+FolderSyncs::~FolderSyncs()
+{
+    batch = outer_;
+    for (const Waiting &waiting : waiting_)
+        syncFolder(waiting.folder.get());
+}
+
+FolderSyncs *FolderSyncs::current()
+{
+    return batch;
+}
+
+std::uint64_t FolderSyncs::made()
+{
+    return folderSyncsMade;
+}
+
+void FolderSyncs::wait(int folder, const fs::path &committed)
+{
+    struct stat st {};
+    if (::fstat(folder, &st) == 0) {
+        for (Waiting &waiting : waiting_) {
+            if (waiting.device == st.st_dev && waiting.inode == st.st_ino) {
+                waiting.last = committed;
+                return;
+            }
+        }
+    }
+    if (waiting_.size() >= waitingFolders)
+        finish();
+    Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.valid())
+        waiting_.push_back({std::move(readable), st.st_dev, st.st_ino, committed});
+}
+
+void FolderSyncs::finish()
+{
+    std::optional<FileError> failed;
+    for (const Waiting &waiting : std::exchange(waiting_, {})) {
+        if (const int error = syncFolder(waiting.folder.get()); error != 0 && !failed)
+            failed = FileError::writeFailed(waiting.last, error);
+    }
+    if (failed)
+        throw *failed;
 }
 
 void replaceWholeFile(const fs::path &target, std::string_view bytes, unsigned mode)

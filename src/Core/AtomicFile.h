@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 // The one way a file is written. The file is made without a name in its target's folder
 // (O_TMPFILE; a hidden file created exclusively where the file system refuses that), written,
@@ -20,6 +22,8 @@
 // and its kin take a name within that folder, never a path.
 //
 // Every failure throws FileError("쓰기 실패: <target>") with the C library's error number.
+class FolderSyncs;
+
 class AtomicFile {
 public:
     // A new file for `target`, in the target's folder opened by its path (links followed). Its
@@ -58,7 +62,12 @@ public:
     void wroteThroughDescriptor(std::uint64_t size) { size_ = size; }
     // The commit names the file without waiting for its data to reach the disk: for files that
     // can be made again from what is still there (an archive's extracted entries).
-    void skipSync() { sync_ = false; }
+    void skipSync() { sync_ = Sync::none; }
+    // The data is written to the disk before the name, without waiting for the file system's
+    // journal, which the folder's sync then writes: for a small record of something still there (a
+    // Trash's info file). A power cut before that sync can lose the record, never leave it partial
+    // on a journaling file system.
+    void syncLightly() { sync_ = Sync::light; }
 
     // Gives the file the name `name` in its folder (the target's own when empty) without replacing
     // anything there; a file made with besideFree takes the first free name for it instead. On
@@ -92,11 +101,46 @@ private:
     std::filesystem::path target_;
     std::optional<unsigned> mode_; // permission bits that commit gives
     bool free_ = false;            // commit() takes a free name
-    bool sync_ = true;
+    enum class Sync { full, light, none };
+    Sync sync_ = Sync::full;
     bool prepared_ = false; // permissions applied and data synced, ready for a name
     bool pending_ = true;   // removed at the end unless committed
     std::uint64_t size_ = 0;
     std::uint64_t handedToDisk_ = 0; // what write() has already asked the disk to take
+};
+
+// While it lives, the files this thread commits leave their folders' syncs to it, so that a job
+// writing many files syncs each folder once instead of after every file; finish() syncs them, and
+// the job calls it before it says done. Every file's data is still synced before its name. Only so
+// many folders wait at once (each holds a descriptor): the next one syncs those first.
+class FolderSyncs {
+public:
+    FolderSyncs();
+    // Syncs what still waits; a failure there goes unreported, so a job calls finish().
+    ~FolderSyncs();
+    FolderSyncs(const FolderSyncs &) = delete;
+    FolderSyncs &operator=(const FolderSyncs &) = delete;
+
+    // Syncs each waiting folder once; the first that fails throws FileError naming the last file
+    // committed in it, after the others were synced.
+    void finish();
+    // How many folder syncs this process has made, for tests that count them.
+    static std::uint64_t made();
+
+private:
+    friend class AtomicFile;
+    struct Waiting {
+        Descriptor folder;
+        dev_t device;
+        ino_t inode;
+        std::filesystem::path last; // the last file committed in it, named if its sync fails
+    };
+    // The batch of this thread, if any.
+    static FolderSyncs *current();
+    void wait(int folder, const std::filesystem::path &committed);
+
+    std::vector<Waiting> waiting_;
+    FolderSyncs *outer_;
 };
 
 // Puts a whole small file of the program's own (a desktop entry, a list) at `target` through the

@@ -244,9 +244,12 @@ fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, co
     for (int attempt = 1; attempt <= 10000; ++attempt) {
         const std::string candidate = trashName(name, attempt);
         const fs::path infoPath = info / (candidate + ".trashinfo");
-        // The info file reserves the name: it appears whole under it, or not at all.
+        // The info file reserves the name: it appears whole under it, or not at all. It describes a
+        // file that stays in the Trash, so a power cut that loses it loses none of the user's data:
+        // its name waits for the folder's sync, not for a journal commit of its own.
         try {
             AtomicFile record = AtomicFile::beside(infoPath);
+            record.syncLightly();
             record.setPermissions(0600);
             record.write(infoText);
             record.commit();

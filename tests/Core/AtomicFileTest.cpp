@@ -188,6 +188,64 @@ TEST(AtomicFile, SyncsBeforeTheName)
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"entry.txt"}));
 }
 
+// A batch syncs each folder once, however many files were committed in it, before finish()
+// returns; it keeps only so many folders waiting; without one every commit syncs its folder.
+TEST(AtomicFile, BatchSyncsEachFolderOnce)
+{
+    TempDir dir;
+    const auto commit = [](const fs::path &target) {
+        AtomicFile file = AtomicFile::beside(target);
+        file.write(std::string_view("x"));
+        file.commit();
+    };
+    for (int i = 0; i < 65; ++i)
+        fs::create_directory(dir / std::to_string(i));
+    const std::uint64_t before = FolderSyncs::made();
+    {
+        FolderSyncs syncs;
+        for (const char *name : {"1.txt", "2.txt", "3.txt"}) {
+            commit(dir / "0" / name);
+            commit(dir / "1" / name);
+        }
+        EXPECT_EQ(FolderSyncs::made(), before);
+        syncs.finish();
+        EXPECT_EQ(FolderSyncs::made(), before + 2);
+
+        for (int i = 0; i < 65; ++i)
+            commit(dir / std::to_string(i) / "more.txt");
+        EXPECT_EQ(FolderSyncs::made(), before + 2 + 64);
+    }
+    EXPECT_EQ(FolderSyncs::made(), before + 2 + 65);
+    commit(dir / "0" / "alone.txt");
+    EXPECT_EQ(FolderSyncs::made(), before + 2 + 65 + 1);
+}
+
+// A lightly synced file is named at once; the failing folder sync of its batch is reported by
+// finish(), naming the file.
+TEST(AtomicFile, BatchReportsAFailedFolderSync)
+{
+    TempDir dir;
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
+        FolderSyncs syncs;
+        try {
+            AtomicFile record = AtomicFile::beside(dir / "record.txt");
+            record.syncLightly();
+            record.write(std::string_view("data"));
+            record.commit();
+        } catch (const FileError &) {
+            return 1;
+        }
+        try {
+            syncs.finish();
+        } catch (const FileError &e) {
+            return e.error() == EIO && e.description().contains("record.txt") ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TestSupport::readBytes(dir / "record.txt"), "data");
+}
+
 // A new file gets 0644 less the umask; a copy gets its original's bits less the umask, as cp gives
 // them; exact bits are exact, also where they leave the owner no write access.
 TEST(AtomicFile, PermissionBits)

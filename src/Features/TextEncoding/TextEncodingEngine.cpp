@@ -320,6 +320,9 @@ void TextEncodingEngine::convertAll()
     // second would find the file changed by the first.
     std::map<fs::path, Status> outcomes;
     ItemFolders folders(scannedRoots_);
+    // Each folder's new names reach the disk once, before the pass ends.
+    FolderSyncs syncs;
+    std::vector<std::size_t> converted;
     const auto count = items_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (items_[i].status.kind != Status::Kind::pending)
@@ -342,7 +345,17 @@ void TextEncodingEngine::convertAll()
             if (file)
                 outcomes.emplace(*file, status);
         }
+        if (status.kind == Status::Kind::done)
+            converted.push_back(i);
         items_[i].status = std::move(status);
+        emit itemsChanged();
+    }
+    try {
+        syncs.finish();
+    } catch (const FileError &error) {
+        // The new names may not last: no row claims done.
+        for (const std::size_t i : converted)
+            items_[i].status = Status::failed(error.description());
         emit itemsChanged();
     }
 }

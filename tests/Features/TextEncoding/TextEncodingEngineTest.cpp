@@ -1,5 +1,6 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/LinkText.h"
 #include "Core/LongPath.h"
 #include "Core/Text.h"
@@ -368,6 +369,23 @@ TEST(TextEncodingConvert, OriginalGoesToTheUsersTrash)
     EXPECT_EQ(readBytes(file), "\xED\x95\x9C\n");
     const fs::path trashed = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/files/memo.txt";
     EXPECT_EQ(readBytes(trashed), "\xC7\xD1\n");
+}
+
+// A pass syncs each folder it named files in once: the files' own and the Trash's info folder.
+TEST(TextEncodingConvert, APassSyncsEachFolderOnce)
+{
+    TempDir dir;
+    dir.file("a.txt", "\xC7\xD1\n");
+    dir.file("b.txt", "\xC7\xD1\n");
+    dir.file("c.txt", "\xC7\xD1\n");
+    Engine engine;
+    engine.addURLs({dir.path()});
+    const std::uint64_t before = FolderSyncs::made();
+    engine.convertAll();
+    ASSERT_EQ(engine.doneCount(), 3);
+    EXPECT_EQ(FolderSyncs::made(), before + 2);
+    const fs::path info = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info/b.txt.trashinfo";
+    EXPECT_TRUE(readBytes(info).starts_with("[Trash Info]\nPath=" + (dir / "b.txt").native() + "\n"));
 }
 
 // When the new file cannot take the original's place (here its data cannot reach the disk), the
