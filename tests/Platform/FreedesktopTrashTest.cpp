@@ -63,6 +63,8 @@ TEST(FreedesktopTrash, MovesIntoHomeTrashWithEscapedOriginalPath)
 
 TEST(FreedesktopTrash, SameNameTwiceGetsNumberedAndNothingIsReplaced)
 {
+    // The numbers count from an empty Trash, whatever other tests of this process put there.
+    TestSupport::removeTree(FreedesktopTrash::homeTrash());
     TempDir dir;
     FreedesktopTrash trash;
     const fs::path first = trash.moveToTrash(dir.file("a/.DS_Store", "one"));
