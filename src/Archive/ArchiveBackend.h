@@ -55,8 +55,4 @@ public:
     // Writes a new archive into `out`, which the caller commits once this returns.
     virtual void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources,
                         const CreateOptions &options) const = 0;
-    // The same into a new file at `at`, which appears there only when complete and never
-    // replaces anything.
-    void createAt(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
-                  const CreateOptions &options) const;
 };

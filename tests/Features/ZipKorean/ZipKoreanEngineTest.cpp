@@ -43,7 +43,7 @@ fs::path writeSevenZip(const TempDir &dir, const std::string &name,
         sources.push_back({entry, file, false});
     }
     const fs::path path = dir / name;
-    SevenZipBackend().createAt(path, sources, {.password = password, .hideNames = hideNames});
+    ZipTest::createArchive(SevenZipBackend(), path, sources, {.password = password, .hideNames = hideNames});
     return path;
 }
 
@@ -197,8 +197,8 @@ TEST_F(ZipKoreanEngineTest, EncryptedArchivesOfferThePassword)
 {
     // ZIP: listed at once, the password is first used by extraction.
     const fs::path file = dir.file("in/secret.txt", "top secret");
-    ZipBackend().createAt(dir / "locked.zip", {{"secret.txt", file, false}, {"open/", std::nullopt, true}},
-                          {.password = "pw"});
+    ZipTest::createArchive(ZipBackend(), dir / "locked.zip",
+                           {{"secret.txt", file, false}, {"open/", std::nullopt, true}}, {.password = "pw"});
     engine.addURLs({dir / "locked.zip"});
     EXPECT_EQ(engine.displayEntries().size(), 2u);
     EXPECT_TRUE(engine.needsPassword());
@@ -215,8 +215,9 @@ TEST_F(ZipKoreanEngineTest, EncryptedArchivesOfferThePassword)
 
     // 7z with a plain header: rows at once, folders not marked.
     const fs::path data = dir.file("seven/d/a.txt", "A");
-    SevenZipBackend().createAt(dir / "files.7z", {{"d/", std::nullopt, true}, {"d/a.txt", data, false}},
-                               {.password = "pw", .hideNames = false});
+    ZipTest::createArchive(SevenZipBackend(), dir / "files.7z",
+                           {{"d/", std::nullopt, true}, {"d/a.txt", data, false}},
+                           {.password = "pw", .hideNames = false});
     engine.addURLs({dir / "files.7z"});
     ASSERT_EQ(engine.displayEntries().size(), 2u);
     EXPECT_FALSE(engine.needsPassword());
@@ -235,7 +236,8 @@ TEST_F(ZipKoreanEngineTest, PasswordCycleRequiredWrongRight)
     for (const bool aes : {false, true}) {
         SCOPED_TRACE(aes);
         const fs::path zip = dir / (aes ? "aes.zip" : "zc.zip");
-        ZipBackend().createAt(zip, {{"note.txt", file, false}}, {.password = "right", .zipAes256 = aes});
+        ZipTest::createArchive(ZipBackend(), zip, {{"note.txt", file, false}},
+                               {.password = "right", .zipAes256 = aes});
         engine.addURLs({zip});
         engine.extract();
         EXPECT_EQ(engine.actionError(), ZipError::passwordRequired().description());
@@ -813,10 +815,12 @@ TEST_F(ZipKoreanEngineTest, AFileAndAFolderOfOneNameBothExtract)
         ASSERT_EQ(joined.exitCode, 0) << joined.err;
     };
     const auto sevenZip = [&](const Entries &entries, const fs::path &at) {
-        SevenZipBackend().createAt(at, sourcesOf(entries), {.password = "pw", .hideNames = false});
+        ZipTest::createArchive(SevenZipBackend(), at, sourcesOf(entries),
+                               {.password = "pw", .hideNames = false});
     };
     const auto plainSevenZip = [&](const Entries &entries, const fs::path &at) {
-        LibArchiveBackend(LibArchive::WriteFormat::sevenZip).createAt(at, sourcesOf(entries), {});
+        ZipTest::createArchive(LibArchiveBackend(LibArchive::WriteFormat::sevenZip), at, sourcesOf(entries),
+                               {});
     };
     const std::pair<const char *, std::function<void(const Entries &, const fs::path &)>> formats[] = {
         {"zip", zip}, {"tar", tar}, {"7z", sevenZip}, {"7z", plainSevenZip}};
