@@ -139,8 +139,9 @@ private:
         // Extraction never makes a symbolic link: its entry is left out, counted nowhere.
         if ((skippingMacJunk_ && isMacJunk(name)) || record.isSymbolicLink)
             return std::nullopt;
+        // The single-file target takes the one file, an empty one (without a stream) too.
         if (singleFileTarget_) {
-            if (!record.hasStream)
+            if (record.isDirectory)
                 return std::nullopt;
             return std::vector<std::string>();
         }
