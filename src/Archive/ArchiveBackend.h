@@ -13,7 +13,7 @@
 class AtomicFile;
 
 // One archive format as the compress-and-extract tool uses it: list, extract, create. The ZIP and
-// 7z code of our own and the libarchive bridge each implement it; every failure is a FormatError.
+// 7z code of our own and the libarchive bridge each implement it; every failure is a DescribedError.
 class ArchiveBackend {
 public:
     struct Entry {

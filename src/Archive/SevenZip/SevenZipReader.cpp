@@ -2,7 +2,7 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ArchiveInput.h"
-#include "Archive/ExtractionFolder.h"
+#include "Archive/EntryPlacer.h"
 #include "Archive/SevenZip/SevenZipCoders.h"
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Archive/SevenZip/SevenZipHeader.h"
@@ -248,7 +248,7 @@ private:
     }
 
     const ArchiveInput &input_;
-    ExtractionFolder folder_;
+    EntryPlacer folder_;
     bool skippingMacJunk_;
     std::optional<std::string> prefix_;
     const std::optional<std::filesystem::path> &singleFileTarget_;

@@ -13,8 +13,8 @@
 #include "Core/PathExtension.h"
 #include "Core/Text.h"
 #include "Features/ZipKorean/ExtractionPlan.h"
-#include "Features/ZipKorean/OutputFolder.h"
 #include "Features/ZipKorean/PackingNames.h"
+#include "Features/ZipKorean/ResultFolder.h"
 #include "Features/ZipKorean/SourceCollection.h"
 
 #include <algorithm>
@@ -30,10 +30,10 @@ namespace {
 // A failed call into a backend: the text the user sees and what the engine tells apart.
 struct Failure {
     QString text;
-    FormatError::Category category = FormatError::Category::other;
+    DescribedError::Category category = DescribedError::Category::other;
 };
 
-// Runs calls into a backend. Every format's error is a FormatError (running out of memory
+// Runs calls into a backend. Every format's error is a DescribedError (running out of memory
 // included); anything else the standard library throws still gets a sentence of the archive
 // layer, never its raw what().
 template <typename Step> std::optional<Failure> attempt(Step &&step)
@@ -41,7 +41,7 @@ template <typename Step> std::optional<Failure> attempt(Step &&step)
     try {
         step();
         return std::nullopt;
-    } catch (const FormatError &error) {
+    } catch (const DescribedError &error) {
         return Failure{error.description(), error.category()};
     } catch (const std::system_error &error) {
         return Failure{ZipError::ioError(errorText(error.code().value())).description()};
@@ -333,7 +333,7 @@ void ZipKoreanEngine::reloadArchiveList()
 {
     if (!archiveURL_ || !readRoute_ || isZipArchive())
         return;
-    using Category = FormatError::Category;
+    using Category = DescribedError::Category;
     const fs::path path = FilePath::realPathOrSame(*archiveURL_);
     ArchiveBackend::Listing listing;
     const auto listWith = [&](Backend kind) {
@@ -418,10 +418,10 @@ void ZipKoreanEngine::extract()
 
     // A folder result is made here, at a name nothing stood at, and handed to the reader open;
     // should the extraction fail, it goes again with all that was written into it.
-    std::optional<OutputFolder> folder;
+    std::optional<ResultFolder> folder;
     if (!plan.loneFile) {
         if (const auto failure = attempt([&] {
-                if (auto made = OutputFolder::create(plan.wanted, beforeCreatingOutputFolder_))
+                if (auto made = ResultFolder::create(plan.wanted, beforeCreatingResultFolder_))
                     folder.emplace(std::move(*made));
             }))
             return setActionError(failure->text);

@@ -4,7 +4,7 @@
 #include "Core/DirectoryScan.h"
 #include "Features/ZipKorean/ArchiveFormats.h"
 #include "Features/ZipKorean/ArchiveRow.h"
-#include "Features/ZipKorean/OutputFolder.h"
+#include "Features/ZipKorean/ResultFolder.h"
 
 #include <QObject>
 #include <QString>
@@ -98,9 +98,9 @@ public:
 
     // Runs just before the output folder of an extraction is created at a chosen name, and again
     // before it is opened there (a seam for tests that put something there meanwhile).
-    void setBeforeCreatingOutputFolder(OutputFolder::Hook hook)
+    void setBeforeCreatingResultFolder(ResultFolder::Hook hook)
     {
-        beforeCreatingOutputFolder_ = std::move(hook);
+        beforeCreatingResultFolder_ = std::move(hook);
     }
 
 signals:
@@ -184,5 +184,5 @@ private:
     // nothing else that has come to stand at the planned path.
     // Device, inode, size and modification time: an inode number alone may be reused.
     std::optional<std::tuple<dev_t, ino_t, off_t, time_t, long>> createdIdentity_;
-    OutputFolder::Hook beforeCreatingOutputFolder_;
+    ResultFolder::Hook beforeCreatingResultFolder_;
 };

@@ -137,12 +137,12 @@ TEST_F(ZipKoreanEngineTest, RoutesByExtensionOnly)
         {
             try {
                 SevenZipBackend().extract(dir / "bz.7z", into(dir.folder("probe-out")));
-            } catch (const FormatError &e) {
-                EXPECT_EQ(e.category(), FormatError::Category::unsupported);
+            } catch (const DescribedError &e) {
+                EXPECT_EQ(e.category(), DescribedError::Category::unsupported);
                 throw;
             }
         },
-        FormatError);
+        DescribedError);
 }
 
 TEST_F(ZipKoreanEngineTest, EmptyDropChangesNothing)
@@ -684,8 +684,8 @@ TEST_F(ZipKoreanEngineTest, ALinkPlantedAtTheChosenNameIsPassedOver)
         engine.setPassword("pw");
         // Another user's link appears at the free name just before the folder is made there.
         std::optional<fs::path> planted;
-        engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
-            if (step == OutputFolder::Step::making && !planted &&
+        engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+            if (step == ResultFolder::Step::making && !planted &&
                 ::symlink(elsewhere.c_str(), at.c_str()) == 0)
                 planted = at;
         });
@@ -732,8 +732,8 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
             engine.addURLs({dir / archive});
             engine.setPassword("pw");
             std::optional<fs::path> taken;
-            engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
-                if (step != OutputFolder::Step::opening || taken)
+            engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+                if (step != ResultFolder::Step::opening || taken)
                     return;
                 fs::rename(at, dir / ("moved " + std::to_string(++moved)));
                 takeover.second(at);
@@ -754,8 +754,8 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
     // Taken over at every try: a bounded number of names, then a failure, nothing written.
     engine.addURLs({dir / "docs.zip"});
     int tries = 0;
-    engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
-        if (step != OutputFolder::Step::opening)
+    engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+        if (step != ResultFolder::Step::opening)
             return;
         fs::rename(at, dir / ("moved " + std::to_string(++moved)));
         fs::create_directory_symlink(elsewhere, at);
@@ -944,7 +944,7 @@ TEST_F(ZipKoreanEngineTest, EveryFormatRoundTrips)
                       locked && c.encryption == Choice::aes256);
         } else if (c.format == Format::sevenZip) {
             if (locked && c.hideNames) {
-                EXPECT_THROW(SevenZipBackend().list(made, {}), FormatError);
+                EXPECT_THROW(SevenZipBackend().list(made, {}), DescribedError);
             }
             const auto entries = SevenZipBackend().list(made, "pw").entries;
             EXPECT_EQ(entries.back().isEncrypted, locked);
