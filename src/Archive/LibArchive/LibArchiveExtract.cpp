@@ -2,8 +2,11 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/EntryPlacer.h"
+#include "Archive/LibArchive/GuardedCall.h"
+#include "Archive/LibArchive/LibArchiveConstants.h"
 #include "Archive/LibArchive/LibArchiveReadHandle.h"
-#include "Archive/LibArchive/LibArchiveSupport.h"
+#include "Archive/LibArchive/ReadSome.h"
+#include "Archive/LibArchive/Utf8Ctype.h"
 #include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
 #include "Core/FileError.h"

@@ -1,8 +1,10 @@
 #include "Archive/LibArchive/LibArchiveReadHandle.h"
 
 #include "Archive/LibArchive/GzipStream.h"
-#include "Archive/LibArchive/LibArchiveSupport.h"
+#include "Archive/LibArchive/LibArchiveConstants.h"
+#include "Archive/LibArchive/OwnedHandle.h"
 #include "Core/FilePath.h"
+#include "Core/Localization.h"
 #include "Core/FreeName.h"
 #include "Core/PathExtension.h"
 
