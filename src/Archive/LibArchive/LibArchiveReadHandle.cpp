@@ -4,8 +4,8 @@
 #include "Archive/LibArchive/LibArchiveConstants.h"
 #include "Archive/LibArchive/OwnedHandle.h"
 #include "Core/FilePath.h"
-#include "Core/Localization.h"
 #include "Core/FreeName.h"
+#include "Core/Localization.h"
 #include "Core/PathExtension.h"
 
 #include <fcntl.h>
