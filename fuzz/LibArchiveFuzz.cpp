@@ -4,8 +4,8 @@
 #include "FuzzScratch.h"
 
 #include "Archive/LibArchive/LibArchive.h"
+#include "Core/DescribedError.h"
 #include "Core/Descriptor.h"
-#include "Core/FormatError.h"
 
 #include <fcntl.h>
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString password = QStringLiteral("pw");
     try {
         bridge.listEntries(input, password);
-    } catch (const FormatError &) {
+    } catch (const DescribedError &) {
     }
     const std::filesystem::path out = fuzzScratch() / "out";
     std::filesystem::create_directories(out);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } else {
             bridge.extract(input, out, false, std::nullopt, fuzzScratch() / "single", password);
         }
-    } catch (const FormatError &) {
+    } catch (const DescribedError &) {
     }
     std::error_code ec;
     std::filesystem::remove_all(out, ec);

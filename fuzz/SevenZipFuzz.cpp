@@ -6,7 +6,7 @@
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ArchiveInput.h"
 #include "Archive/SevenZip/SevenZipReader.h"
-#include "Core/FormatError.h"
+#include "Core/DescribedError.h"
 
 #include <filesystem>
 #include <span>
@@ -20,7 +20,7 @@ void readAndExtract(std::span<const std::uint8_t> data)
     const QString password = QStringLiteral("pw");
     try {
         SevenZipReader::info(archive, password);
-    } catch (const FormatError &) {
+    } catch (const DescribedError &) {
     }
     const std::filesystem::path out = fuzzScratch() / "out";
     std::filesystem::create_directories(out);
@@ -30,7 +30,7 @@ void readAndExtract(std::span<const std::uint8_t> data)
             SevenZipReader::extract(archive, out, true, std::nullopt, std::nullopt, password);
         else
             SevenZipReader::extract(archive, out, false, std::nullopt, fuzzScratch() / "single", password);
-    } catch (const FormatError &) {
+    } catch (const DescribedError &) {
     }
     std::error_code ec;
     std::filesystem::remove_all(out, ec);

@@ -13,7 +13,7 @@
 class AtomicFile;
 
 // One archive format as the compress-and-extract tool uses it: list, extract, create. The ZIP and
-// 7z code of our own and the libarchive bridge each implement it; every failure is a FormatError.
+// 7z code of our own and the libarchive bridge each implement it; every failure is a DescribedError.
 class ArchiveBackend {
 public:
     struct Entry {
@@ -55,8 +55,4 @@ public:
     // Writes a new archive into `out`, which the caller commits once this returns.
     virtual void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources,
                         const CreateOptions &options) const = 0;
-    // The same into a new file at `at`, which appears there only when complete and never
-    // replaces anything.
-    void createAt(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
-                  const CreateOptions &options) const;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Core/DescribedError.h"
 #include "Core/FileError.h"
-#include "Core/FormatError.h"
 
 enum class ZipErrorKind { corrupted, unsupported, ioError, notAZip, passwordRequired, wrongPassword };
 

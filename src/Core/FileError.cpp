@@ -5,7 +5,7 @@
 #include "Core/Localization.h"
 
 FileError::FileError(QString detail, int error)
-    : FormatError(std::move(detail), Category::other), error_(error)
+    : DescribedError(std::move(detail), Category::other), error_(error)
 {
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Core/FormatError.h"
+#include "Core/DescribedError.h"
 
 #include <filesystem>
 
 // The one failure of writing or reading a file: the file layer throws it, the converters report
 // it, and the archive formats wrap its detail in their own errors. The detail names what failed
 // ("쓰기 실패: <path>"); the C library's error number is kept for callers that decide on it.
-class FileError : public FormatError {
+class FileError : public DescribedError {
 public:
     explicit FileError(QString detail, int error = 0);
 

@@ -1,7 +1,7 @@
 #include "Core/ItemFolders.h"
 
 #include "Core/LongPath.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanRoots.h"
 
 #include <algorithm>
 #include <cerrno>

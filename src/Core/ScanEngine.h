@@ -2,7 +2,9 @@
 
 #include "Core/DirectoryScan.h"
 #include "Core/FilePath.h"
-#include "Core/ScanSupport.h"
+#include "Core/PendingRenames.h"
+#include "Core/ScanRows.h"
+#include "Core/TreeWalk.h"
 
 #include <QObject>
 

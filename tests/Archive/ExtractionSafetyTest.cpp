@@ -6,8 +6,8 @@
 #include "Archive/SevenZip/SevenZipBackend.h"
 #include "Archive/Zip/ZipBackend.h"
 
+#include "Core/DescribedError.h"
 #include "Core/Descriptor.h"
-#include "Core/FormatError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST(ExtractionSafety, ALinkPlantedInsideTheDestinationNeverRedirectsAWrite)
             fs::create_directory_symlink(outside, out / planting.link);
             ArchiveBackend::ExtractOptions options;
             options.destination = out.path();
-            EXPECT_THROW(format.backend->extract(archive, options), FormatError);
+            EXPECT_THROW(format.backend->extract(archive, options), DescribedError);
             EXPECT_TRUE(TestSupport::entriesBelow(outside).empty());
             EXPECT_TRUE(fs::is_symlink(out / planting.link));
         }

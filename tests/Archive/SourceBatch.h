@@ -38,7 +38,7 @@ std::pair<QString, bool> failureOf(const std::filesystem::path &target, unsigned
     QString text = QStringLiteral("no error");
     try {
         create();
-    } catch (const FormatError &e) {
+    } catch (const DescribedError &e) {
         text = e.description();
     }
     return {text, std::filesystem::exists(target) || !TestSupport::noPartialFiles(target.parent_path())};

@@ -1,7 +1,11 @@
 #include "Core/DirectoryScan.h"
+#include "Core/EntryType.h"
 #include "Core/FilePath.h"
-#include "Core/ScanSupport.h"
+#include "Core/PathOrder.h"
+#include "Core/ScanRoots.h"
+#include "Core/ScanRows.h"
 #include "Core/Text.h"
+#include "Core/TreeWalk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

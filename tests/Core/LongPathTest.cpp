@@ -1,10 +1,11 @@
 // Paths longer than PATH_MAX: reached through descriptors, component by component.
 #include "Core/LongPath.h"
 #include "Core/DirectoryScan.h"
+#include "Core/EntryType.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
 #include "Core/RenameNoReplace.h"
-#include "Core/ScanSupport.h"
+#include "Core/TreeWalk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

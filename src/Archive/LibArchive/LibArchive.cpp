@@ -1,7 +1,8 @@
 #include "Archive/LibArchive/LibArchive.h"
 
 #include "Archive/ArchiveFiles.h"
-#include "Archive/LibArchive/LibArchiveSupport.h"
+#include "Archive/LibArchive/LibArchiveConstants.h"
+#include "Archive/LibArchive/ReadSome.h"
 #include "Core/Localization.h"
 #include "Core/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include "Archive/LibArchive/LibArchiveSymbols.h"
 #include "Archive/ZipSource.h"
-#include "Core/FormatError.h"
+#include "Core/DescribedError.h"
 
 #include <QString>
 
@@ -20,8 +20,8 @@ class AtomicFile;
 
 // Bridge to the system's libarchive for tar-family and further formats. The library is loaded at
 // run time and every entry point is looked up by name, so the program runs without it; data
-// streams through one 64 KiB buffer per call. Reading is LibArchiveRead.cpp, writing
-// LibArchiveWrite.cpp.
+// streams through one 64 KiB buffer per call. Listing and extracting are LibArchiveExtract.cpp
+// (over the handle of LibArchiveReadHandle.h), writing LibArchiveWrite.cpp.
 class LibArchive : private LibArchiveSymbols {
 public:
     // One listed entry.
@@ -100,7 +100,7 @@ public:
     static ArchiveError interpret(const std::string &text);
 
 private:
-    class Reading;
+    class ReadHandle;
     class Extraction;
 
     bool isAvailable_ = false;

@@ -1,7 +1,11 @@
 #include "Archive/LibArchive/LibArchive.h"
 
+#include "Archive/LibArchive/GuardedCall.h"
 #include "Archive/LibArchive/GzipWriter.h"
-#include "Archive/LibArchive/LibArchiveSupport.h"
+#include "Archive/LibArchive/LibArchiveConstants.h"
+#include "Archive/LibArchive/OwnedHandle.h"
+#include "Archive/LibArchive/ReadSome.h"
+#include "Archive/LibArchive/Utf8Ctype.h"
 #include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
 #include "Core/ErrorText.h"

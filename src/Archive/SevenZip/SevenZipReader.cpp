@@ -2,7 +2,7 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ArchiveInput.h"
-#include "Archive/ExtractionFolder.h"
+#include "Archive/EntryPlacer.h"
 #include "Archive/SevenZip/SevenZipCoders.h"
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Archive/SevenZip/SevenZipHeader.h"
@@ -139,8 +139,9 @@ private:
         // Extraction never makes a symbolic link: its entry is left out, counted nowhere.
         if ((skippingMacJunk_ && isMacJunk(name)) || record.isSymbolicLink)
             return std::nullopt;
+        // The single-file target takes the one file, an empty one (without a stream) too.
         if (singleFileTarget_) {
-            if (!record.hasStream)
+            if (record.isDirectory)
                 return std::nullopt;
             return std::vector<std::string>();
         }
@@ -247,7 +248,7 @@ private:
     }
 
     const ArchiveInput &input_;
-    ExtractionFolder folder_;
+    EntryPlacer folder_;
     bool skippingMacJunk_;
     std::optional<std::string> prefix_;
     const std::optional<std::filesystem::path> &singleFileTarget_;

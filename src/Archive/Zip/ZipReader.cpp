@@ -1,7 +1,7 @@
 #include "Archive/Zip/ZipReader.h"
 
 #include "Archive/ArchiveFiles.h"
-#include "Archive/ExtractionFolder.h"
+#include "Archive/EntryPlacer.h"
 #include "Archive/Zip/ZipContent.h"
 #include "Archive/Zip/ZipFormat.h"
 #include "Archive/ZipError.h"
@@ -394,7 +394,7 @@ void extractFile(const ZipEntry &entry, const ArchiveInput &archive, const std::
     memoryGuarded([&] {
         const DataRange range = dataRange(entry, archive);
         ZipContent::Scratch scratch;
-        AtomicFile out = ExtractionFolder(target.parent_path(), folder).createTarget(target);
+        AtomicFile out = EntryPlacer(target.parent_path(), folder).createTarget(target);
         ZipContent::stream(entry, range, archive, password, scratch,
                            [&](std::span<const std::uint8_t> piece) { out.write(piece); });
         out.commit();
@@ -413,7 +413,7 @@ ExtractCounts extract(const std::vector<ZipEntry> &entries, const ArchiveInput &
 
         ExtractCounts counts;
         ZipContent::Scratch scratch;
-        ExtractionFolder folder(destination, destinationFolder);
+        EntryPlacer folder(destination, destinationFolder);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const ZipEntry &entry = entries[i];
             if (skippingMacJunk && entry.isMacJunk()) {

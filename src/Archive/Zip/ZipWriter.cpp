@@ -253,8 +253,8 @@ private:
 // local header (offset 6 of the central record).
 struct EntryFields {
     std::uint16_t versionNeeded = 20;
-    std::uint16_t flags = 0x0800;
-    std::uint16_t method = 0;
+    std::uint16_t flags = flagUtf8Name;
+    std::uint16_t method = methodStored;
     std::uint16_t time = 0;
     std::uint16_t date = 0;
     std::uint32_t crc = 0;
@@ -288,12 +288,12 @@ Bytes localHeader(const EntryFields &f, const std::string &name, const Bytes &ex
     return out;
 }
 
-// AES extra field: identifier 0x9901, 7 data bytes: vendor version 1, "AE", strength 3, the
+// AES extra field: its identifier, 7 data bytes: vendor version 1, "AE", strength 3, the
 // actual compression method.
 Bytes aesExtra(std::uint16_t method)
 {
     Bytes extra;
-    ZipWriter::append16(extra, 0x9901);
+    ZipWriter::append16(extra, extraAes);
     ZipWriter::append16(extra, 7);
     ZipWriter::append16(extra, 1);
     extra.push_back('A');
@@ -338,10 +338,10 @@ struct EntrySettings {
         f.method = method;
         extra.clear();
         if (encrypted) {
-            f.flags |= 0x0001;
+            f.flags |= flagEncrypted;
             if (kind() == Encryptor::Kind::aes) {
                 f.versionNeeded = 51;
-                f.method = 99;
+                f.method = methodAes;
                 extra = aesExtra(method);
             }
         }
@@ -373,12 +373,12 @@ void prepareInMemory(PreparedEntry &entry, const std::string &name, BufferPool::
 {
     const std::uint32_t crc = crc32(bytes);
     entry.stored = bytes;
-    std::uint16_t method = 0;
+    std::uint16_t method = methodStored;
     if (packed) {
         const auto room = packed->take(bytes.size() - 1);
         if (const std::size_t n = deflateInto(bytes, room); n > 0) {
             entry.stored = room.first(n);
-            method = 8;
+            method = methodDeflate;
             content = std::move(*packed);
         }
     }
@@ -465,12 +465,13 @@ public:
             deflateWouldNotShrink(file.size(), [&](std::uint64_t at, std::span<std::uint8_t> into) {
                 return file.readAt(at, into);
             });
-        EntryFields f = streamPass(source, file, encrypted, knownCrc, store ? 0 : 8, extra);
+        EntryFields f =
+            streamPass(source, file, encrypted, knownCrc, store ? methodStored : methodDeflate, extra);
         if (!store && f.compressedSize - (encrypted ? Encryptor::overhead(settings_.kind()) : 0) >=
                           f.uncompressedSize) {
             sink_.truncate(start);
             file.rewind();
-            f = streamPass(source, file, encrypted, knownCrc, 0, extra);
+            f = streamPass(source, file, encrypted, knownCrc, methodStored, extra);
         }
         if (encrypted && settings_.kind() == Encryptor::Kind::traditional && f.crc != knownCrc)
             throw readFailed(source.entryName); // the file changed between the two reads
@@ -488,7 +489,7 @@ private:
         return crc;
     }
 
-    // One pass over the file, stored (0) or DEFLATE (8), with a provisional local header.
+    // One pass over the file, stored or DEFLATE, with a provisional local header.
     EntryFields streamPass(const ZipWriter::Source &source, SourceFile &file, bool encrypted,
                            std::uint32_t knownCrc, std::uint16_t method, Bytes &extra)
     {
@@ -509,7 +510,7 @@ private:
         const auto chunk = chunk_.take(chunkSize);
         std::uint32_t crc = 0;
         std::uint64_t plain = 0;
-        if (method == 0) {
+        if (method == methodStored) {
             for (std::size_t n = file.read(chunk); n > 0; n = file.read(chunk)) {
                 crc = crc32Update(crc, chunk.first(n));
                 plain += n;

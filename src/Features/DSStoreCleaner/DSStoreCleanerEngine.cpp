@@ -1,8 +1,12 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
+#include "Core/EntryType.h"
 #include "Core/ItemFolders.h"
 #include "Core/LongPath.h"
 #include "Core/Notify.h"
+#include "Core/ScanPaths.h"
+#include "Core/ScanRows.h"
+#include "Core/TreeWalk.h"
 #include "Platform/Trash.h"
 
 #include <algorithm>

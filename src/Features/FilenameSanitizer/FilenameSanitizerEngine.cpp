@@ -1,11 +1,16 @@
 #include "Features/FilenameSanitizer/FilenameSanitizerEngine.h"
 
+#include "Core/EntryType.h"
 #include "Core/FreeName.h"
 #include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
+#include "Core/PendingRenames.h"
 #include "Core/RenameNoReplace.h"
+#include "Core/ScanPaths.h"
+#include "Core/ScanRows.h"
 #include "Core/Text.h"
+#include "Core/TreeWalk.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/ScanEngine.h"
-#include "Core/ScanSupport.h"
 
 #include <QObject>
 #include <QString>

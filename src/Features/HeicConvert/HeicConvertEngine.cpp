@@ -10,7 +10,7 @@
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/PathExtension.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanRows.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
 #include "Features/HeicConvert/JpegCoding.h"

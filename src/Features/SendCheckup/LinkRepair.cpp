@@ -1,9 +1,11 @@
 #include "Features/SendCheckup/LinkRepair.h"
 
 #include "Core/DirectoryScan.h"
+#include "Core/EntryType.h"
 #include "Core/Folder.h"
 #include "Core/LinkText.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanPaths.h"
+#include "Core/TreeWalk.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -3,7 +3,8 @@
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/Router.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanPaths.h"
+#include "Core/ScanRoots.h"
 #include "Core/Text.h"
 #include "Features/SendCheckup/LinkRepair.h"
 

@@ -9,7 +9,7 @@
 #include "Core/LongPath.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanRows.h"
 #include "Core/Text.h"
 #include "Features/TextEncoding/TextDetector.h"
 #include "Features/TextEncoding/TextFile.h"

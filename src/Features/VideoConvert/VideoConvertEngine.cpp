@@ -1,6 +1,7 @@
 #include "Features/VideoConvert/VideoConvertEngine.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/EntryType.h"
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
@@ -8,7 +9,8 @@
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanRoots.h"
+#include "Core/ScanRows.h"
 #include "Core/Text.h"
 #include "Features/VideoConvert/VideoTranscoder.h"
 

@@ -75,7 +75,6 @@ ExtractionPlan planExtraction(const std::vector<ArchiveRow> &rows, const fs::pat
     if (candidates.size() == 1 && !first.isDirectory && first.name.find('/') == std::string::npos &&
         usable(first.name)) {
         plan.loneFile = true;
-        plan.loneFileSize = first.size;
         name = first.name;
     } else if (const auto top = topFolder(candidates)) {
         plan.prefix = *top + "/";

@@ -3,7 +3,6 @@
 #include "Core/FreeName.h"
 #include "Features/ZipKorean/ArchiveRow.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,7 +19,6 @@ struct ExtractionPlan {
     std::filesystem::path target; // the first free name for it
     // The target is the one file itself; otherwise a new folder that receives every entry.
     bool loneFile = false;
-    std::int64_t loneFileSize = 0;
     std::optional<std::string> prefix; // removed from the front of every entry name
     bool anyFile = false;              // something besides folders is to be written
 };

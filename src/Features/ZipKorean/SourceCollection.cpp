@@ -2,7 +2,7 @@
 
 #include "Core/FilePath.h"
 #include "Core/LongPath.h"
-#include "Core/ScanSupport.h"
+#include "Core/TreeWalk.h"
 #include "Features/ZipKorean/PackingNames.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "Core/PathExtension.h"
 #include "Core/Text.h"
 #include "Features/ZipKorean/ExtractionPlan.h"
-#include "Features/ZipKorean/OutputFolder.h"
 #include "Features/ZipKorean/PackingNames.h"
+#include "Features/ZipKorean/ResultFolder.h"
 #include "Features/ZipKorean/SourceCollection.h"
 
 #include <algorithm>
@@ -30,10 +30,10 @@ namespace {
 // A failed call into a backend: the text the user sees and what the engine tells apart.
 struct Failure {
     QString text;
-    FormatError::Category category = FormatError::Category::other;
+    DescribedError::Category category = DescribedError::Category::other;
 };
 
-// Runs calls into a backend. Every format's error is a FormatError (running out of memory
+// Runs calls into a backend. Every format's error is a DescribedError (running out of memory
 // included); anything else the standard library throws still gets a sentence of the archive
 // layer, never its raw what().
 template <typename Step> std::optional<Failure> attempt(Step &&step)
@@ -41,7 +41,7 @@ template <typename Step> std::optional<Failure> attempt(Step &&step)
     try {
         step();
         return std::nullopt;
-    } catch (const FormatError &error) {
+    } catch (const DescribedError &error) {
         return Failure{error.description(), error.category()};
     } catch (const std::system_error &error) {
         return Failure{ZipError::ioError(errorText(error.code().value())).description()};
@@ -235,7 +235,7 @@ QString ZipKoreanEngine::encodingSummary() const
     if (needsPassword_ && displayEntries_.empty())
         return L("암호로 보호된 압축 파일 — 암호를 입력하고 풀기를 누르세요");
     QString base;
-    if (isZipArchive_) {
+    if (isZipArchive()) {
         const int cp949 = cp949Count();
         base = cp949 > 0 ? L("Windows(CP949) 인코딩 감지 — 한글 파일명 %lld개를 복원합니다", cp949)
                          : L("파일명 인코딩 정상 (UTF-8) — 자모 분리만 정리해서 풉니다");
@@ -270,11 +270,25 @@ void ZipKoreanEngine::addURLs(const std::vector<fs::path> &urls)
     // Only the extension decides, and only for a single item.
     const auto route = items.size() == 1 ? ArchiveFormats::readRouteOf(items.front()) : std::nullopt;
     if (!route)
-        prepareCreation(items);
-    else if (route->reader == Backend::zip)
+        return prepareCreation(items);
+    setMode(Mode::extract);
+    assign(archiveURL_, std::optional<fs::path>(items.front()), &ZipKoreanEngine::archiveURLChanged);
+    setReadRoute(route);
+    if (route->reader == Backend::zip)
         loadZip(items.front());
     else
-        loadArchive(items.front());
+        reloadArchiveList();
+}
+
+void ZipKoreanEngine::setReadRoute(std::optional<ArchiveFormats::ReadRoute> route)
+{
+    const bool wasZip = isZipArchive();
+    readRoute_ = route;
+    // The first reader extracts only where its fallback cannot be trusted to: that is learnt
+    // from the listing.
+    extractingReader_ = route ? route->fallback.value_or(route->reader) : Backend::libArchive;
+    if (isZipArchive() != wasZip)
+        emit isZipArchiveChanged();
 }
 
 void ZipKoreanEngine::clear()
@@ -290,9 +304,8 @@ void ZipKoreanEngine::clear()
     setDisplayEntries({});
     sources_.clear();
     emit sourcesChanged();
-    assign(isZipArchive_, false, &ZipKoreanEngine::isZipArchiveChanged);
+    setReadRoute(std::nullopt);
     setNeedsPassword(false);
-    useSevenZipReader_ = false;
     setPassword({});
     setCreatePassword({});
     createBaseName_.clear();
@@ -306,9 +319,6 @@ void ZipKoreanEngine::clear()
 
 void ZipKoreanEngine::loadZip(const fs::path &url)
 {
-    setMode(Mode::extract);
-    assign(archiveURL_, std::optional<fs::path>(url), &ZipKoreanEngine::archiveURLChanged);
-    assign(isZipArchive_, true, &ZipKoreanEngine::isZipArchiveChanged);
     ArchiveBackend::Listing listing;
     if (const auto failure =
             attempt([&] { listing = ArchiveFormats::make(Backend::zip)->list(url, password_); }))
@@ -319,46 +329,39 @@ void ZipKoreanEngine::loadZip(const fs::path &url)
     setNeedsPassword(listing.needsPassword);
 }
 
-void ZipKoreanEngine::loadArchive(const fs::path &url)
-{
-    setMode(Mode::extract);
-    assign(archiveURL_, std::optional<fs::path>(url), &ZipKoreanEngine::archiveURLChanged);
-    assign(isZipArchive_, false, &ZipKoreanEngine::isZipArchiveChanged);
-    reloadArchiveList();
-}
-
 void ZipKoreanEngine::reloadArchiveList()
 {
-    if (!archiveURL_ || isZipArchive_)
+    if (!archiveURL_ || !readRoute_ || isZipArchive())
         return;
-    using Category = FormatError::Category;
+    using Category = DescribedError::Category;
     const fs::path path = FilePath::realPathOrSame(*archiveURL_);
     ArchiveBackend::Listing listing;
     const auto listWith = [&](Backend kind) {
         return attempt([&] { listing = ArchiveFormats::make(kind)->list(path, password_); });
     };
-    const auto route = ArchiveFormats::readRouteOf(*archiveURL_);
-    if (route && route->reader != Backend::libArchive) {
-        const auto failure = listWith(route->reader);
+    const ArchiveFormats::ReadRoute &route = *readRoute_;
+    if (route.reader != Backend::libArchive) {
+        const auto failure = listWith(route.reader);
         if (!failure) {
             const bool encrypted = std::any_of(listing.entries.begin(), listing.entries.end(),
                                                [](const auto &entry) { return entry.isEncrypted; });
             setDisplayEntries(rowsOf(listing));
             // Hidden names were refused without the password before they listed with it.
-            useSevenZipReader_ = useSevenZipReader_ || encrypted;
+            if (encrypted)
+                extractingReader_ = route.reader;
             setNeedsPassword(false);
             setLoadError(std::nullopt);
             return;
         }
         switch (failure->category) {
         case Category::unsupported:
-            if (!route->fallback) // no other reader may know the feature
+            if (!route.fallback) // no other reader may know the feature
                 return setLoadError(failure->text);
             break;
         case Category::passwordRequired:
         case Category::wrongPassword:
             setNeedsPassword(true);
-            useSevenZipReader_ = true;
+            extractingReader_ = route.reader;
             setLoadError(std::nullopt);
             if (failure->category == Category::wrongPassword)
                 setActionError(failure->text);
@@ -391,10 +394,10 @@ void ZipKoreanEngine::extract()
     setActionError(std::nullopt);
 
     // A ZIP that could not be listed extracts nothing.
-    if (isZipArchive_ && loadError_)
+    if (isZipArchive() && loadError_)
         return setActionError(loadError_);
     // A protected archive that could not be listed is listed again with the typed password.
-    if (!isZipArchive_ && displayEntries_.empty()) {
+    if (!isZipArchive() && displayEntries_.empty()) {
         reloadArchiveList();
         if (loadError_ || displayEntries_.empty()) {
             setActionError(loadError_ ? loadError_ : L("암호가 올바르지 않거나 목록을 읽을 수 없습니다."));
@@ -415,10 +418,10 @@ void ZipKoreanEngine::extract()
 
     // A folder result is made here, at a name nothing stood at, and handed to the reader open;
     // should the extraction fail, it goes again with all that was written into it.
-    std::optional<OutputFolder> folder;
+    std::optional<ResultFolder> folder;
     if (!plan.loneFile) {
         if (const auto failure = attempt([&] {
-                if (auto made = OutputFolder::create(plan.wanted, beforeCreatingOutputFolder_))
+                if (auto made = ResultFolder::create(plan.wanted, beforeCreatingResultFolder_))
                     folder.emplace(std::move(*made));
             }))
             return setActionError(failure->text);
@@ -433,17 +436,10 @@ void ZipKoreanEngine::extract()
         .singleFileTarget = plan.loneFile ? std::optional(plan.target) : std::nullopt,
         .password = password_,
     };
-    const Backend kind = isZipArchive_        ? Backend::zip
-                         : useSevenZipReader_ ? Backend::sevenZip
-                                              : Backend::libArchive;
     std::int64_t written = 0;
     const auto failure = attempt([&] {
-        written = ArchiveFormats::make(kind)->extract(FilePath::realPathOrSame(*archiveURL_), options);
-        // The own 7z reader skips entries without data, which leaves a lone empty file unwritten.
-        if (kind == Backend::sevenZip && written == 0 && plan.loneFile && plan.loneFileSize == 0) {
-            AtomicFile::beside(plan.target).commit();
-            written = 1;
-        }
+        written =
+            ArchiveFormats::make(extractingReader_)->extract(FilePath::realPathOrSame(*archiveURL_), options);
     });
     // Files were listed but none reached the disk: that is no success either.
     if (failure || (written == 0 && plan.anyFile))

@@ -4,7 +4,7 @@
 #include "Core/DirectoryScan.h"
 #include "Features/ZipKorean/ArchiveFormats.h"
 #include "Features/ZipKorean/ArchiveRow.h"
-#include "Features/ZipKorean/OutputFolder.h"
+#include "Features/ZipKorean/ResultFolder.h"
 
 #include <QObject>
 #include <QString>
@@ -60,7 +60,7 @@ public:
     const std::optional<std::filesystem::path> &archiveURL() const { return archiveURL_; }
     const std::vector<DisplayEntry> &displayEntries() const { return displayEntries_; }
     const std::optional<std::filesystem::path> &extractedItem() const { return extractedItem_; }
-    bool isZipArchive() const { return isZipArchive_; }
+    bool isZipArchive() const { return readRoute_ && readRoute_->reader == ArchiveFormats::Backend::zip; }
     bool needsPassword() const { return needsPassword_; }
     bool skipMacJunk() const { return skipMacJunk_; }
     void setSkipMacJunk(bool on);
@@ -98,9 +98,9 @@ public:
 
     // Runs just before the output folder of an extraction is created at a chosen name, and again
     // before it is opened there (a seam for tests that put something there meanwhile).
-    void setBeforeCreatingOutputFolder(OutputFolder::Hook hook)
+    void setBeforeCreatingResultFolder(ResultFolder::Hook hook)
     {
-        beforeCreatingOutputFolder_ = std::move(hook);
+        beforeCreatingResultFolder_ = std::move(hook);
     }
 
 signals:
@@ -128,7 +128,8 @@ private:
     template <typename T> void assign(T &field, T value, void (ZipKoreanEngine::*changed)());
 
     void loadZip(const std::filesystem::path &url);
-    void loadArchive(const std::filesystem::path &url);
+    // The open archive's readers; says when it starts or stops being a ZIP.
+    void setReadRoute(std::optional<ArchiveFormats::ReadRoute> route);
     void prepareCreation(const std::vector<std::filesystem::path> &urls);
     void updatePlannedPath();
     std::string archiveBaseName(const std::filesystem::path &url) const;
@@ -162,7 +163,6 @@ private:
     std::optional<std::filesystem::path> archiveURL_;
     std::vector<DisplayEntry> displayEntries_;
     std::optional<std::filesystem::path> extractedItem_;
-    bool isZipArchive_ = false;
     bool needsPassword_ = false;
     bool skipMacJunk_ = true;
     QString password_;
@@ -177,10 +177,12 @@ private:
     bool sevenZipHideNames_ = true;
     std::string createBaseName_; // bytes: a name that is not UTF-8 is kept as it is
     std::filesystem::path createParent_;
-    bool useSevenZipReader_ = false;
+    // How the open archive is read, from the format table, and which of its readers extracts it.
+    std::optional<ArchiveFormats::ReadRoute> readRoute_;
+    ArchiveFormats::Backend extractingReader_ = ArchiveFormats::Backend::libArchive;
     // The file the last creation wrote, so that pressing create again may replace it, and
     // nothing else that has come to stand at the planned path.
     // Device, inode, size and modification time: an inode number alone may be reused.
     std::optional<std::tuple<dev_t, ino_t, off_t, time_t, long>> createdIdentity_;
-    OutputFolder::Hook beforeCreatingOutputFolder_;
+    ResultFolder::Hook beforeCreatingResultFolder_;
 };

@@ -1,6 +1,7 @@
 #include "ZipTestSupport.h"
 
 #include "Archive/ArchiveFiles.h"
+#include "Core/AtomicFile.h"
 #include "Core/Text.h"
 #include "support/ExpectError.h"
 
@@ -114,6 +115,15 @@ std::map<std::string, std::string> tree(const std::filesystem::path &root)
         out[Text::toNfc(rel)] = text(content);
     }
     return out;
+}
+
+void createArchive(const ArchiveBackend &backend, const std::filesystem::path &at,
+                   const std::vector<ZipWriter::Source> &sources,
+                   const ArchiveBackend::CreateOptions &options)
+{
+    AtomicFile out = AtomicFile::beside(at);
+    backend.create(out, sources, options);
+    out.commit();
 }
 
 void expectZipError(const std::function<void()> &call, ZipError::Kind kind, const QString &detail)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Archive/ArchiveBackend.h"
 #include "Archive/ArchiveInput.h"
 #include "Archive/ZipError.h"
 
@@ -82,6 +83,12 @@ Bytes readFile(const std::filesystem::path &path);
 // Relative path -> content of every file below root; names that are not UTF-8 are decoded as
 // CP949, else Latin-1, and composed to NFC, as the reader names them.
 std::map<std::string, std::string> tree(const std::filesystem::path &root);
+
+// Writes an archive of `sources` through `backend` into a new file at `at`, which appears only
+// when complete and never replaces anything.
+void createArchive(const ArchiveBackend &backend, const std::filesystem::path &at,
+                   const std::vector<ZipWriter::Source> &sources,
+                   const ArchiveBackend::CreateOptions &options = {});
 
 // Runs the call expecting a ZipError of the kind (and the detail, when given).
 void expectZipError(const std::function<void()> &call, ZipError::Kind kind, const QString &detail = {});

@@ -2,7 +2,7 @@
 #include "Archive/Zip/ZipBackend.h"
 #include "Core/FilePath.h"
 #include "Core/Router.h"
-#include "Core/ScanSupport.h"
+#include "Core/ScanPaths.h"
 #include "Core/Text.h"
 #include "Features/SendCheckup/SendCheckupEngine.h"
 #include "Features/ZipKorean/SourceCollection.h"

@@ -43,7 +43,7 @@ fs::path writeSevenZip(const TempDir &dir, const std::string &name,
         sources.push_back({entry, file, false});
     }
     const fs::path path = dir / name;
-    SevenZipBackend().createAt(path, sources, {.password = password, .hideNames = hideNames});
+    ZipTest::createArchive(SevenZipBackend(), path, sources, {.password = password, .hideNames = hideNames});
     return path;
 }
 
@@ -137,12 +137,12 @@ TEST_F(ZipKoreanEngineTest, RoutesByExtensionOnly)
         {
             try {
                 SevenZipBackend().extract(dir / "bz.7z", into(dir.folder("probe-out")));
-            } catch (const FormatError &e) {
-                EXPECT_EQ(e.category(), FormatError::Category::unsupported);
+            } catch (const DescribedError &e) {
+                EXPECT_EQ(e.category(), DescribedError::Category::unsupported);
                 throw;
             }
         },
-        FormatError);
+        DescribedError);
 }
 
 TEST_F(ZipKoreanEngineTest, EmptyDropChangesNothing)
@@ -197,8 +197,8 @@ TEST_F(ZipKoreanEngineTest, EncryptedArchivesOfferThePassword)
 {
     // ZIP: listed at once, the password is first used by extraction.
     const fs::path file = dir.file("in/secret.txt", "top secret");
-    ZipBackend().createAt(dir / "locked.zip", {{"secret.txt", file, false}, {"open/", std::nullopt, true}},
-                          {.password = "pw"});
+    ZipTest::createArchive(ZipBackend(), dir / "locked.zip",
+                           {{"secret.txt", file, false}, {"open/", std::nullopt, true}}, {.password = "pw"});
     engine.addURLs({dir / "locked.zip"});
     EXPECT_EQ(engine.displayEntries().size(), 2u);
     EXPECT_TRUE(engine.needsPassword());
@@ -215,8 +215,9 @@ TEST_F(ZipKoreanEngineTest, EncryptedArchivesOfferThePassword)
 
     // 7z with a plain header: rows at once, folders not marked.
     const fs::path data = dir.file("seven/d/a.txt", "A");
-    SevenZipBackend().createAt(dir / "files.7z", {{"d/", std::nullopt, true}, {"d/a.txt", data, false}},
-                               {.password = "pw", .hideNames = false});
+    ZipTest::createArchive(SevenZipBackend(), dir / "files.7z",
+                           {{"d/", std::nullopt, true}, {"d/a.txt", data, false}},
+                           {.password = "pw", .hideNames = false});
     engine.addURLs({dir / "files.7z"});
     ASSERT_EQ(engine.displayEntries().size(), 2u);
     EXPECT_FALSE(engine.needsPassword());
@@ -235,7 +236,8 @@ TEST_F(ZipKoreanEngineTest, PasswordCycleRequiredWrongRight)
     for (const bool aes : {false, true}) {
         SCOPED_TRACE(aes);
         const fs::path zip = dir / (aes ? "aes.zip" : "zc.zip");
-        ZipBackend().createAt(zip, {{"note.txt", file, false}}, {.password = "right", .zipAes256 = aes});
+        ZipTest::createArchive(ZipBackend(), zip, {{"note.txt", file, false}},
+                               {.password = "right", .zipAes256 = aes});
         engine.addURLs({zip});
         engine.extract();
         EXPECT_EQ(engine.actionError(), ZipError::passwordRequired().description());
@@ -682,8 +684,8 @@ TEST_F(ZipKoreanEngineTest, ALinkPlantedAtTheChosenNameIsPassedOver)
         engine.setPassword("pw");
         // Another user's link appears at the free name just before the folder is made there.
         std::optional<fs::path> planted;
-        engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
-            if (step == OutputFolder::Step::making && !planted &&
+        engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+            if (step == ResultFolder::Step::making && !planted &&
                 ::symlink(elsewhere.c_str(), at.c_str()) == 0)
                 planted = at;
         });
@@ -730,8 +732,8 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
             engine.addURLs({dir / archive});
             engine.setPassword("pw");
             std::optional<fs::path> taken;
-            engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
-                if (step != OutputFolder::Step::opening || taken)
+            engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+                if (step != ResultFolder::Step::opening || taken)
                     return;
                 fs::rename(at, dir / ("moved " + std::to_string(++moved)));
                 takeover.second(at);
@@ -752,8 +754,8 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
     // Taken over at every try: a bounded number of names, then a failure, nothing written.
     engine.addURLs({dir / "docs.zip"});
     int tries = 0;
-    engine.setBeforeCreatingOutputFolder([&](const fs::path &at, OutputFolder::Step step) {
-        if (step != OutputFolder::Step::opening)
+    engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+        if (step != ResultFolder::Step::opening)
             return;
         fs::rename(at, dir / ("moved " + std::to_string(++moved)));
         fs::create_directory_symlink(elsewhere, at);
@@ -813,10 +815,12 @@ TEST_F(ZipKoreanEngineTest, AFileAndAFolderOfOneNameBothExtract)
         ASSERT_EQ(joined.exitCode, 0) << joined.err;
     };
     const auto sevenZip = [&](const Entries &entries, const fs::path &at) {
-        SevenZipBackend().createAt(at, sourcesOf(entries), {.password = "pw", .hideNames = false});
+        ZipTest::createArchive(SevenZipBackend(), at, sourcesOf(entries),
+                               {.password = "pw", .hideNames = false});
     };
     const auto plainSevenZip = [&](const Entries &entries, const fs::path &at) {
-        LibArchiveBackend(LibArchive::WriteFormat::sevenZip).createAt(at, sourcesOf(entries), {});
+        ZipTest::createArchive(LibArchiveBackend(LibArchive::WriteFormat::sevenZip), at, sourcesOf(entries),
+                               {});
     };
     const std::pair<const char *, std::function<void(const Entries &, const fs::path &)>> formats[] = {
         {"zip", zip}, {"tar", tar}, {"7z", sevenZip}, {"7z", plainSevenZip}};
@@ -940,7 +944,7 @@ TEST_F(ZipKoreanEngineTest, EveryFormatRoundTrips)
                       locked && c.encryption == Choice::aes256);
         } else if (c.format == Format::sevenZip) {
             if (locked && c.hideNames) {
-                EXPECT_THROW(SevenZipBackend().list(made, {}), FormatError);
+                EXPECT_THROW(SevenZipBackend().list(made, {}), DescribedError);
             }
             const auto entries = SevenZipBackend().list(made, "pw").entries;
             EXPECT_EQ(entries.back().isEncrypted, locked);

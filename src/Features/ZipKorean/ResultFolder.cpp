@@ -1,4 +1,4 @@
-#include "Features/ZipKorean/OutputFolder.h"
+#include "Features/ZipKorean/ResultFolder.h"
 
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
@@ -121,7 +121,7 @@ constexpr int raceTries = 16;
 
 } // namespace
 
-std::optional<OutputFolder> OutputFolder::create(const fs::path &wanted, const Hook &hook)
+std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const Hook &hook)
 {
     Descriptor parent(::open(wanted.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
@@ -144,7 +144,7 @@ std::optional<OutputFolder> OutputFolder::create(const fs::path &wanted, const H
         // A link put in its place since then is refused, never followed.
         Descriptor folder(::openat(parent.get(), name.c_str(), folderFlags));
         if (folder.valid() && isFreshFolder(folder.get(), parent.get()))
-            return OutputFolder(std::move(parent), std::move(folder), *made);
+            return ResultFolder(std::move(parent), std::move(folder), *made);
         if (!folder.valid() && errno != ENOTDIR && errno != ELOOP && errno != ENOENT) {
             ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // only an empty folder goes
             throw notCreated(*made);
@@ -154,24 +154,24 @@ std::optional<OutputFolder> OutputFolder::create(const fs::path &wanted, const H
     throw notCreated(wanted);
 }
 
-OutputFolder::OutputFolder(Descriptor parent, Descriptor folder, fs::path path)
+ResultFolder::ResultFolder(Descriptor parent, Descriptor folder, fs::path path)
     : parent_(std::move(parent)), folder_(std::move(folder)), path_(std::move(path))
 {
 }
 
-OutputFolder::OutputFolder(OutputFolder &&other) noexcept
+ResultFolder::ResultFolder(ResultFolder &&other) noexcept
     : parent_(std::move(other.parent_)), folder_(std::move(other.folder_)), path_(std::move(other.path_)),
       kept_(std::exchange(other.kept_, true))
 {
 }
 
-OutputFolder::~OutputFolder()
+ResultFolder::~ResultFolder()
 {
     if (!kept_)
         remove();
 }
 
-void OutputFolder::remove() noexcept
+void ResultFolder::remove() noexcept
 {
     if (!folder_.valid())
         return;

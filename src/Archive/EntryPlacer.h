@@ -11,21 +11,22 @@
 #include <string>
 #include <vector>
 
-// The folder an extraction writes into. Every folder and file below it is made relative to its
-// descriptor, one component at a time, and no symbolic link is followed on the way: a link
-// planted anywhere below the root (by the archive or by anyone else) can never redirect a write.
-// Entry paths come in as their components below the root, already checked to stay inside it.
+// Places an extraction's entries in the folder it writes into. Every folder and file below it is
+// made relative to its descriptor, one component at a time, and no symbolic link is followed on
+// the way: a link planted anywhere below the root (by the archive or by anyone else) can never
+// redirect a write. Entry paths come in as their components below the root, already checked to
+// stay inside it.
 // Only the deepest few folders of the path last entered stay open, so an archive of any depth
 // needs a bounded number of descriptors. A folder whose name a file holds already (an entry
 // written earlier, or one that was there) takes the first free name beside it, and every entry
 // below that folder follows it there.
-class ExtractionFolder {
+class EntryPlacer {
 public:
     // `descriptor`: the root's open descriptor (kept by the caller); -1 opens `root` by path on
     // first use. `root` names the folder in messages either way.
-    explicit ExtractionFolder(std::filesystem::path root, int descriptor = -1);
-    ExtractionFolder(const ExtractionFolder &) = delete;
-    ExtractionFolder &operator=(const ExtractionFolder &) = delete;
+    explicit EntryPlacer(std::filesystem::path root, int descriptor = -1);
+    EntryPlacer(const EntryPlacer &) = delete;
+    EntryPlacer &operator=(const EntryPlacer &) = delete;
 
     // Makes the folders parts[0], parts[0]/parts[1], … below the root (an existing folder counts,
     // a file there sends the folder to a free name, anything else fails). Throws

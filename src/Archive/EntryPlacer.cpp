@@ -1,4 +1,4 @@
-#include "Archive/ExtractionFolder.h"
+#include "Archive/EntryPlacer.h"
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
@@ -28,11 +28,9 @@ constexpr int folderTries = 16;
 
 } // namespace
 
-ExtractionFolder::ExtractionFolder(fs::path root, int descriptor) : root_(std::move(root)), given_(descriptor)
-{
-}
+EntryPlacer::EntryPlacer(fs::path root, int descriptor) : root_(std::move(root)), given_(descriptor) {}
 
-int ExtractionFolder::rootDescriptor()
+int EntryPlacer::rootDescriptor()
 {
     if (given_ >= 0)
         return given_;
@@ -41,7 +39,7 @@ int ExtractionFolder::rootDescriptor()
     return opened_.get();
 }
 
-int ExtractionFolder::folder(std::span<const std::string> parts, std::size_t count)
+int EntryPlacer::folder(std::span<const std::string> parts, std::size_t count)
 {
     failedAt_ = 0;
     const int root = rootDescriptor();
@@ -73,7 +71,7 @@ int ExtractionFolder::folder(std::span<const std::string> parts, std::size_t cou
     return parent;
 }
 
-Descriptor ExtractionFolder::enter(int parent, std::span<const std::string> parts, std::size_t index)
+Descriptor EntryPlacer::enter(int parent, std::span<const std::string> parts, std::size_t index)
 {
     constexpr int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     const std::string &name = nameOf(parts, index);
@@ -111,7 +109,7 @@ Descriptor ExtractionFolder::enter(int parent, std::span<const std::string> part
     return {};
 }
 
-const std::string &ExtractionFolder::nameOf(std::span<const std::string> parts, std::size_t index) const
+const std::string &EntryPlacer::nameOf(std::span<const std::string> parts, std::size_t index) const
 {
     if (moved_.empty())
         return parts[index];
@@ -119,14 +117,14 @@ const std::string &ExtractionFolder::nameOf(std::span<const std::string> parts, 
     return moved == moved_.end() ? parts[index] : moved->second;
 }
 
-void ExtractionFolder::makeFolders(std::span<const std::string> parts)
+void EntryPlacer::makeFolders(std::span<const std::string> parts)
 {
     if (folder(parts, parts.size()) < 0)
         throw ZipError::ioError(
             L("폴더 생성 실패: %@", FilePath::display(pathOf(parts.first(failedAt_ + 1)))));
 }
 
-int ExtractionFolder::parentOf(std::span<const std::string> parts)
+int EntryPlacer::parentOf(std::span<const std::string> parts)
 {
     const int parent = folder(parts, parts.size() - 1);
     if (parent < 0)
@@ -134,17 +132,17 @@ int ExtractionFolder::parentOf(std::span<const std::string> parts)
     return parent;
 }
 
-AtomicFile ExtractionFolder::createFree(std::span<const std::string> parts)
+AtomicFile EntryPlacer::createFree(std::span<const std::string> parts)
 {
     return entry(AtomicFile::besideFree(parentOf(parts), pathOf(parts)));
 }
 
-AtomicFile ExtractionFolder::replacement(std::span<const std::string> parts)
+AtomicFile EntryPlacer::replacement(std::span<const std::string> parts)
 {
     return entry(AtomicFile::beside(parentOf(parts), pathOf(parts)));
 }
 
-Descriptor ExtractionFolder::openForReading(std::span<const std::string> parts)
+Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
 {
     const int parent = folder(parts, parts.size() - 1);
     if (parent < 0)
@@ -152,17 +150,17 @@ Descriptor ExtractionFolder::openForReading(std::span<const std::string> parts)
     return Descriptor(::openat(parent, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-AtomicFile ExtractionFolder::createTarget(const fs::path &target)
+AtomicFile EntryPlacer::createTarget(const fs::path &target)
 {
     return entry(given_ >= 0 ? AtomicFile::beside(given_, target) : AtomicFile::beside(target));
 }
 
-AtomicFile ExtractionFolder::replacementForTarget(const fs::path &target)
+AtomicFile EntryPlacer::replacementForTarget(const fs::path &target)
 {
     return createTarget(target);
 }
 
-fs::path ExtractionFolder::pathOf(std::span<const std::string> parts) const
+fs::path EntryPlacer::pathOf(std::span<const std::string> parts) const
 {
     std::string path = root_.native();
     for (std::size_t i = 0; i < parts.size(); ++i) {

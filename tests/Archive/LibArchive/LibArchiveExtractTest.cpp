@@ -39,7 +39,7 @@ std::map<std::string, std::pair<bool, std::int64_t>> listed(const fs::path &arch
 
 } // namespace
 
-TEST(LibArchiveRead, ArchivesOfThePeersListAndExtractByteForByte)
+TEST(LibArchiveExtract, ArchivesOfThePeersListAndExtractByteForByte)
 {
     const auto tree = filesBelow(fixtures() / "tree");
     ASSERT_EQ(tree.size(), 4u);
@@ -62,7 +62,7 @@ TEST(LibArchiveRead, ArchivesOfThePeersListAndExtractByteForByte)
     }
 }
 
-TEST(LibArchiveRead, ABareCompressedStreamTakesTheArchivesName)
+TEST(LibArchiveExtract, ABareCompressedStreamTakesTheArchivesName)
 {
     TestSupport::TempDir dir;
     const auto memo = TestSupport::readBytes(fixtures() / "memo.txt.gz");
@@ -99,7 +99,7 @@ TEST(LibArchiveRead, ABareCompressedStreamTakesTheArchivesName)
     EXPECT_EQ(TestSupport::readBytes(target), "Memo about the move, with dates.\n");
 }
 
-TEST(LibArchiveRead, ANameLeavingTheDestinationStopsTheExtraction)
+TEST(LibArchiveExtract, ANameLeavingTheDestinationStopsTheExtraction)
 {
     const struct {
         const char *archive;
@@ -123,7 +123,7 @@ TEST(LibArchiveRead, ANameLeavingTheDestinationStopsTheExtraction)
               QStringLiteral("압축 처리에 실패했습니다. (잘못된 경로: /abs.txt)"));
 }
 
-TEST(LibArchiveRead, HardLinksCopyTheirExtractedTargetAndUnresolvableOnesAreLeftOut)
+TEST(LibArchiveExtract, HardLinksCopyTheirExtractedTargetAndUnresolvableOnesAreLeftOut)
 {
     TestSupport::TempDir out;
     // b.txt links to a.txt; c.txt is a symbolic link; d, e and f name a missing file, a path
@@ -135,7 +135,7 @@ TEST(LibArchiveRead, HardLinksCopyTheirExtractedTargetAndUnresolvableOnesAreLeft
     EXPECT_EQ(fs::hard_link_count(out / "b.txt"), 1u);
 }
 
-TEST(LibArchiveRead, EveryMemberOfALinkGroupGetsTheData)
+TEST(LibArchiveExtract, EveryMemberOfALinkGroupGetsTheData)
 {
     for (const char *name : {"links.cpio", "links-pax.tar"}) {
         SCOPED_TRACE(name);
@@ -149,7 +149,7 @@ TEST(LibArchiveRead, EveryMemberOfALinkGroupGetsTheData)
     }
 }
 
-TEST(LibArchiveRead, LegacyKoreanNamesAreDecodedAndWrittenAsUtf8)
+TEST(LibArchiveExtract, LegacyKoreanNamesAreDecodedAndWrittenAsUtf8)
 {
     EXPECT_EQ(bridge().listEntries(fixtures() / "cp949.tar", {}),
               (std::vector<Item>{{"한글폴더/", true, 0}, {"한글폴더/문서.txt", false, 4}}));
@@ -159,7 +159,7 @@ TEST(LibArchiveRead, LegacyKoreanNamesAreDecodedAndWrittenAsUtf8)
               (std::map<std::string, std::string>{{"한글폴더/문서.txt", "\xB3\xBB\xBF\xEB"}}));
 }
 
-TEST(LibArchiveRead, ExtractedNamesAreComposedAndBackslashesSeparateFolders)
+TEST(LibArchiveExtract, ExtractedNamesAreComposedAndBackslashesSeparateFolders)
 {
     const std::string decomposed = Text::toNfd("한글.txt");
     ASSERT_NE(decomposed, "한글.txt");
@@ -173,7 +173,7 @@ TEST(LibArchiveRead, ExtractedNamesAreComposedAndBackslashesSeparateFolders)
               (std::map<std::string, std::string>{{"한글.txt", "nfd\n"}, {"dir/file.txt", "back\n"}}));
 }
 
-TEST(LibArchiveRead, APrefixIsStrippedAndEntriesOutsideItAreSkipped)
+TEST(LibArchiveExtract, APrefixIsStrippedAndEntriesOutsideItAreSkipped)
 {
     TestSupport::TempDir out;
     EXPECT_EQ(extractAll(fixtures() / "prefix.tar", out.path(), false, std::string("R/")), 1);
@@ -181,7 +181,7 @@ TEST(LibArchiveRead, APrefixIsStrippedAndEntriesOutsideItAreSkipped)
     EXPECT_EQ(TestSupport::readBytes(out / "a.txt"), "in R\n");
 }
 
-TEST(LibArchiveRead, MacJunkIsSkippedOnlyWhenAsked)
+TEST(LibArchiveExtract, MacJunkIsSkippedOnlyWhenAsked)
 {
     const auto items = bridge().listEntries(fixtures() / "junk.tar", {});
     std::vector<std::pair<std::string, bool>> junk;
@@ -200,7 +200,7 @@ TEST(LibArchiveRead, MacJunkIsSkippedOnlyWhenAsked)
     EXPECT_EQ(extractAll(fixtures() / "junk.tar", keeping.path(), false), 5);
 }
 
-TEST(LibArchiveRead, SpecialFilesBecomeRegularFilesOfTheirDataAndSymbolicLinksAreLeftOut)
+TEST(LibArchiveExtract, SpecialFilesBecomeRegularFilesOfTheirDataAndSymbolicLinksAreLeftOut)
 {
     TestSupport::TempDir out;
     EXPECT_EQ(extractAll(fixtures() / "kinds.tar", out.path()), 3);
@@ -217,7 +217,7 @@ TEST(LibArchiveRead, SpecialFilesBecomeRegularFilesOfTheirDataAndSymbolicLinksAr
     EXPECT_EQ(extractAll(fixtures() / "empty.tar", out.path()), 0);
 }
 
-TEST(LibArchiveRead, RepeatedNamesGoToFreeNamesAndRepeatedFoldersMerge)
+TEST(LibArchiveExtract, RepeatedNamesGoToFreeNamesAndRepeatedFoldersMerge)
 {
     TestSupport::TempDir out;
     EXPECT_EQ(extractAll(fixtures() / "twins.tar", out.path()), 6);
@@ -229,7 +229,7 @@ TEST(LibArchiveRead, RepeatedNamesGoToFreeNamesAndRepeatedFoldersMerge)
                                                                           {"d/y.txt", "y\n"}}));
 }
 
-TEST(LibArchiveRead, ATruncatedStreamSaysSoAndLeavesNoPartialFile)
+TEST(LibArchiveExtract, ATruncatedStreamSaysSoAndLeavesNoPartialFile)
 {
     const auto listed = errorOf([&] { bridge().listEntries(fixtures() / "truncated.tar.gz", {}); });
     EXPECT_EQ(listed.kind(), Kind::failed);
@@ -242,7 +242,7 @@ TEST(LibArchiveRead, ATruncatedStreamSaysSoAndLeavesNoPartialFile)
     EXPECT_EQ(entriesBelow(out.path()), (std::set<std::string>{"first.txt"}));
 }
 
-TEST(LibArchiveRead, AFullDiskLeavesNoPartialFile)
+TEST(LibArchiveExtract, AFullDiskLeavesNoPartialFile)
 {
     TestSupport::TempDir dir;
     const auto small = dir / "small";
@@ -261,7 +261,7 @@ TEST(LibArchiveRead, AFullDiskLeavesNoPartialFile)
     EXPECT_EQ(entriesBelow(small), (std::set<std::string>{"first.txt"}));
 }
 
-TEST(LibArchiveRead, EverythingGoesToTheSingleTarget)
+TEST(LibArchiveExtract, EverythingGoesToTheSingleTarget)
 {
     TestSupport::TempDir out;
     const auto target = out / "elsewhere" / "only 2.txt";
@@ -271,7 +271,7 @@ TEST(LibArchiveRead, EverythingGoesToTheSingleTarget)
     EXPECT_EQ(TestSupport::readBytes(target), "the only file\n");
 }
 
-TEST(LibArchiveRead, ADamagedHeaderFailsInsteadOfEndingEarly)
+TEST(LibArchiveExtract, ADamagedHeaderFailsInsteadOfEndingEarly)
 {
     EXPECT_EQ(errorOf([&] { bridge().listEntries(fixtures() / "damaged.tar", {}); }),
               Error::failed(QStringLiteral("Damaged tar archive")));
@@ -281,7 +281,7 @@ TEST(LibArchiveRead, ADamagedHeaderFailsInsteadOfEndingEarly)
     EXPECT_EQ(entriesBelow(out.path()), (std::set<std::string>{"first.txt"}));
 }
 
-TEST(LibArchiveRead, PasswordTroubleIsToldApart)
+TEST(LibArchiveExtract, PasswordTroubleIsToldApart)
 {
     EXPECT_EQ(errorOf([&] { bridge().listEntries(fixtures() / "hidden-names.7z", {}); }).kind(),
               Kind::passwordRequired);
@@ -298,7 +298,7 @@ TEST(LibArchiveRead, PasswordTroubleIsToldApart)
     EXPECT_EQ(TestSupport::readBytes(out / "secret.txt"), "Secret contents of the file.\n");
 }
 
-TEST(LibArchiveRead, ErrorTextsAreInterpreted)
+TEST(LibArchiveExtract, ErrorTextsAreInterpreted)
 {
     const struct {
         const char *text;
@@ -314,7 +314,7 @@ TEST(LibArchiveRead, ErrorTextsAreInterpreted)
         EXPECT_EQ(LibArchive::interpret(c.text), c.expected) << c.text;
 }
 
-TEST(LibArchiveRead, FileSystemFailuresAreReported)
+TEST(LibArchiveExtract, FileSystemFailuresAreReported)
 {
     TestSupport::TempDir dir;
     const auto missing = errorOf([&] { bridge().listEntries(dir / "missing.tar", {}); });

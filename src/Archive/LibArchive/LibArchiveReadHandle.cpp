@@ -1,9 +1,11 @@
-#include "Archive/LibArchive/LibArchiveReading.h"
+#include "Archive/LibArchive/LibArchiveReadHandle.h"
 
 #include "Archive/LibArchive/GzipStream.h"
-#include "Archive/LibArchive/LibArchiveSupport.h"
+#include "Archive/LibArchive/LibArchiveConstants.h"
+#include "Archive/LibArchive/OwnedHandle.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
+#include "Core/Localization.h"
 #include "Core/PathExtension.h"
 
 #include <fcntl.h>
@@ -29,7 +31,7 @@ bool promisesTar(const fs::path &path)
 } // namespace
 
 // The plain bytes of a compressed archive, block by block.
-class LibArchive::Reading::Stream {
+class LibArchive::ReadHandle::Stream {
 public:
     Stream(const LibArchive &bridge, std::unique_ptr<GzipStream> gzip)
         : bridge_(bridge), gzip_(std::move(gzip))
@@ -89,7 +91,7 @@ private:
     bool ended_ = false;
 };
 
-LibArchive::Reading::Reading(const LibArchive &bridge, fs::path path, QString password)
+LibArchive::ReadHandle::ReadHandle(const LibArchive &bridge, fs::path path, QString password)
     : bridge_(bridge), path_(std::move(path)), password_(std::move(password))
 {
     if (!bridge_.isAvailable_)
@@ -103,7 +105,7 @@ LibArchive::Reading::Reading(const LibArchive &bridge, fs::path path, QString pa
     }
 }
 
-void LibArchive::Reading::openChecked()
+void LibArchive::ReadHandle::openChecked()
 {
     open(false);
     const bool mayBeBare = stream_ && bridge_.supportFormatRaw && !promisesTar(path_);
@@ -121,12 +123,12 @@ void LibArchive::Reading::openChecked()
         open(true);
 }
 
-LibArchive::Reading::~Reading()
+LibArchive::ReadHandle::~ReadHandle()
 {
     close();
 }
 
-void LibArchive::Reading::close()
+void LibArchive::ReadHandle::close()
 {
     if (handle_ != nullptr)
         bridge_.readFree(handle_);
@@ -134,7 +136,7 @@ void LibArchive::Reading::close()
     stream_.reset();
 }
 
-void LibArchive::Reading::open(bool asBareStream)
+void LibArchive::ReadHandle::open(bool asBareStream)
 {
     close();
     // Which compression filters the file carries, as libarchive's bidders see it, over a handle
@@ -186,14 +188,14 @@ void LibArchive::Reading::open(bool asBareStream)
                 throw interpret(bridge_.lastError(probe.get()));
             stream_ = std::make_unique<Stream>(bridge_, probe.release());
         }
-        if (bridge_.readOpen(handle_, stream_.get(), nullptr, &Reading::read, nullptr) != archiveOk)
+        if (bridge_.readOpen(handle_, stream_.get(), nullptr, &ReadHandle::read, nullptr) != archiveOk)
             fail();
     }
     firstResult_ = bridge_.nextHeader(handle_, &firstEntry_);
     firstTaken_ = false;
 }
 
-ssize_t LibArchive::Reading::read(struct archive *, void *data, const void **buffer)
+ssize_t LibArchive::ReadHandle::read(struct archive *, void *data, const void **buffer)
 {
     auto *stream = static_cast<Stream *>(data);
     // Nothing may be thrown through libarchive: the failure waits for the bridge to pick it up.
@@ -207,14 +209,14 @@ ssize_t LibArchive::Reading::read(struct archive *, void *data, const void **buf
     }
 }
 
-void LibArchive::Reading::fail() const
+void LibArchive::ReadHandle::fail() const
 {
     if (stream_ && stream_->error)
         std::rethrow_exception(stream_->error);
     throw interpret(bridge_.lastError(handle_));
 }
 
-int LibArchive::Reading::next(struct archive_entry **entry)
+int LibArchive::ReadHandle::next(struct archive_entry **entry)
 {
     int result = firstResult_;
     if (firstTaken_)
@@ -229,7 +231,7 @@ int LibArchive::Reading::next(struct archive_entry **entry)
     return result;
 }
 
-std::size_t LibArchive::Reading::readData(void *buffer, std::size_t size)
+std::size_t LibArchive::ReadHandle::readData(void *buffer, std::size_t size)
 {
     const ssize_t n = bridge_.readData(handle_, buffer, size);
     if (n < 0)
@@ -237,7 +239,7 @@ std::size_t LibArchive::Reading::readData(void *buffer, std::size_t size)
     return std::size_t(n);
 }
 
-void LibArchive::Reading::skipData()
+void LibArchive::ReadHandle::skipData()
 {
     // Skipping reads through the data as well: a truncated or damaged stream shows here.
     if (bridge_.dataSkip == nullptr)
@@ -247,7 +249,7 @@ void LibArchive::Reading::skipData()
         fail();
 }
 
-void LibArchive::Reading::finish()
+void LibArchive::ReadHandle::finish()
 {
     if (!stream_)
         return;

@@ -12,12 +12,12 @@
 // what xz, bzip2, zstd and lz4 carry once the whole stream has passed. The format reader on top
 // takes a bare stream (the raw format) only when a compression filter was recognised and the
 // name does not promise a tar, so that bytes no format knows are refused, never copied out.
-class LibArchive::Reading {
+class LibArchive::ReadHandle {
 public:
-    Reading(const LibArchive &bridge, std::filesystem::path path, QString password);
-    ~Reading();
-    Reading(const Reading &) = delete;
-    Reading &operator=(const Reading &) = delete;
+    ReadHandle(const LibArchive &bridge, std::filesystem::path path, QString password);
+    ~ReadHandle();
+    ReadHandle(const ReadHandle &) = delete;
+    ReadHandle &operator=(const ReadHandle &) = delete;
 
     struct archive *handle() const { return handle_; }
     // The next header (the first one was read on opening); EOF, OK or WARN, else it throws.

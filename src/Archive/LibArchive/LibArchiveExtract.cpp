@@ -1,9 +1,12 @@
 #include "Archive/LibArchive/LibArchive.h"
 
 #include "Archive/ArchiveFiles.h"
-#include "Archive/ExtractionFolder.h"
-#include "Archive/LibArchive/LibArchiveReading.h"
-#include "Archive/LibArchive/LibArchiveSupport.h"
+#include "Archive/EntryPlacer.h"
+#include "Archive/LibArchive/GuardedCall.h"
+#include "Archive/LibArchive/LibArchiveConstants.h"
+#include "Archive/LibArchive/LibArchiveReadHandle.h"
+#include "Archive/LibArchive/ReadSome.h"
+#include "Archive/LibArchive/Utf8Ctype.h"
 #include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
 #include "Core/FileError.h"
@@ -69,7 +72,7 @@ std::vector<LibArchive::Item> LibArchive::listEntries(const std::filesystem::pat
 {
     return guarded([&] {
         Utf8Ctype ctype;
-        Reading reading(*this, path, password);
+        ReadHandle reading(*this, path, password);
         std::vector<Item> items;
         struct archive_entry *entry = nullptr;
         while (reading.next(&entry) != archiveEof) {
@@ -97,7 +100,7 @@ std::vector<LibArchive::Item> LibArchive::listEntries(const std::filesystem::pat
 // read.
 class LibArchive::Extraction {
 public:
-    Extraction(const LibArchive &bridge, Reading &reading, const fs::path &to, int destinationFolder,
+    Extraction(const LibArchive &bridge, ReadHandle &reading, const fs::path &to, int destinationFolder,
                bool skippingMacJunk, const std::optional<std::string> &strippingPrefix,
                const std::optional<fs::path> &singleFileTarget)
         : bridge_(bridge), reading_(reading), folder_(to, destinationFolder),
@@ -252,8 +255,8 @@ private:
     }
 
     const LibArchive &bridge_;
-    Reading &reading_;
-    ExtractionFolder folder_;
+    ReadHandle &reading_;
+    EntryPlacer folder_;
     bool skippingMacJunk_;
     const std::optional<std::string> &prefix_;
     const std::optional<fs::path> &single_;
@@ -272,7 +275,7 @@ int LibArchive::extract(const fs::path &path, const fs::path &to, bool skippingM
 {
     return guarded([&] {
         Utf8Ctype ctype;
-        Reading reading(*this, path, password);
+        ReadHandle reading(*this, path, password);
         Extraction extraction(*this, reading, to, destinationFolder, skippingMacJunk, strippingPrefix,
                               singleFileTarget);
         struct archive_entry *entry = nullptr;

@@ -1,6 +1,6 @@
-#include "Core/FormatError.h"
+#include "Core/DescribedError.h"
 
-const char *FormatError::what() const noexcept
+const char *DescribedError::what() const noexcept
 {
     try {
         what_ = description().toStdString();

@@ -12,7 +12,7 @@
 // link or another's folder put in its place meanwhile), it is left alone and the next free name
 // taken. Unless kept, the folder goes again with everything in it, which is all this extraction
 // wrote, since nobody else could write into it.
-class OutputFolder {
+class ResultFolder {
 public:
     // A seam for tests: runs just before the folder is made at a name, and again once it was
     // made there, before it is opened.
@@ -22,12 +22,12 @@ public:
     // The folder at the first free name for `wanted`; nullopt when every numbered name is taken.
     // Throws ZipError::ioError("폴더 생성 실패: <path>") when it cannot be made or opened, or when
     // each of a few names in turn was taken over as soon as it was made.
-    static std::optional<OutputFolder> create(const std::filesystem::path &wanted, const Hook &hook = {});
+    static std::optional<ResultFolder> create(const std::filesystem::path &wanted, const Hook &hook = {});
 
-    OutputFolder(OutputFolder &&other) noexcept;
-    OutputFolder &operator=(OutputFolder &&) = delete;
-    OutputFolder(const OutputFolder &) = delete;
-    ~OutputFolder();
+    ResultFolder(ResultFolder &&other) noexcept;
+    ResultFolder &operator=(ResultFolder &&) = delete;
+    ResultFolder(const ResultFolder &) = delete;
+    ~ResultFolder();
 
     const std::filesystem::path &path() const { return path_; }
     // Open on the folder itself (O_DIRECTORY).
@@ -36,7 +36,7 @@ public:
     void keep() { kept_ = true; }
 
 private:
-    OutputFolder(Descriptor parent, Descriptor folder, std::filesystem::path path);
+    ResultFolder(Descriptor parent, Descriptor folder, std::filesystem::path path);
     void remove() noexcept;
 
     Descriptor parent_;

@@ -10,7 +10,7 @@
 // The base of every error the user sees as a sentence: the archive formats' errors and the file
 // layer's. It carries what the compress-and-extract tool must tell apart (asking for a password,
 // trying another reader).
-class FormatError : public std::exception {
+class DescribedError : public std::exception {
 public:
     enum class Category { other, unsupported, passwordRequired, wrongPassword };
 
@@ -21,7 +21,7 @@ public:
     const char *what() const noexcept override;
 
 protected:
-    FormatError(QString detail, Category category) : detail_(std::move(detail)), category_(category) {}
+    DescribedError(QString detail, Category category) : detail_(std::move(detail)), category_(category) {}
 
 private:
     QString detail_;
@@ -31,7 +31,7 @@ private:
 
 // The shape every error enumeration shares: a kind, a detail text standing inside the kind's
 // sentence, equality of both. A derived type adds its named constructors and description().
-template <typename KindType> class KindedError : public FormatError {
+template <typename KindType> class KindedError : public DescribedError {
 public:
     using Kind = KindType;
 
@@ -43,7 +43,7 @@ public:
 
 protected:
     KindedError(Kind kind, QString detail, Category category)
-        : FormatError(std::move(detail), category), kind_(kind)
+        : DescribedError(std::move(detail), category), kind_(kind)
     {
     }
 

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Core/DirectoryScan.h"
+#include "Core/EntryType.h"
+#include "Core/FilePath.h"
+#include "Core/Folder.h"
+#include "Core/TrashFolder.h"
+
+#include <cstddef>
+#include <dirent.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unordered_set>
+#include <vector>
+
+// Walking the tree below a dropped root by descriptors.
+namespace ScanSupport {
+
+// One entry met by walkBelow.
+struct WalkEntry {
+    const std::string &path; // its path as bytes (valid during the call)
+    const DirectoryScan::Entry &entry;
+    const Folder &folder; // the open folder that holds it
+    int depth;            // 1 for the entries of the folder walked
+    // The listing it came from, and its place there (for naming an entry among its siblings).
+    const std::vector<DirectoryScan::Entry> &siblings;
+    std::size_t index;
+
+    const std::string &name() const { return entry.name; }
+    EntryType type() const { return entryType(folder, entry); }
+    // lstat relative to the folder: 0, or the errno value.
+    int lstat(struct stat &st) const { return folder.lstat(entry.name.c_str(), st); }
+};
+
+namespace detail {
+
+// Below this depth each folder of a walk keeps its descriptor; deeper ones give it back while the
+// walk is below them, so a tree of any depth needs only a few, well within the usual limits.
+inline constexpr int heldDepth = 16;
+
+template <typename Visit>
+void walkFolder(DirectoryScan &scan, Folder &folder, std::string &path, int depth, Visit &visit,
+                bool followLinks)
+{
+    std::vector<DirectoryScan::Entry> entries = scan.listEntries(folder);
+    std::erase_if(entries, [&](const DirectoryScan::Entry &entry) {
+        return TrashFolder::is(folder, entry.name,
+                               followLinks && entry.type != DT_DIR && entry.type != DT_REG);
+    });
+    const std::size_t base = path.size();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const DirectoryScan::Entry &entry = entries[index];
+        path.resize(base);
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        path += entry.name;
+        if (!visit(WalkEntry{path, entry, folder, depth, entries, index}))
+            continue;
+        Folder child = folder.child(entry.name, followLinks);
+        // A followed link is walked under the path it resolves to.
+        std::optional<std::string> linkPath;
+        if (followLinks && entry.type != DT_DIR) {
+            struct stat st;
+            if (folder.lstat(entry.name.c_str(), st) == 0 && S_ISLNK(st.st_mode))
+                if (auto real = FilePath::realPath(path))
+                    linkPath = std::exchange(path, real->native());
+        }
+        const bool park = depth >= heldDepth;
+        if (park)
+            folder.park();
+        walkFolder(scan, child, path, depth + 1, visit, followLinks);
+        if (linkPath)
+            path = std::move(*linkPath);
+        if (park && !folder.resume(child, std::filesystem::path(path.substr(0, base)))) {
+            // Moved away meanwhile, what is left of it is not reachable by its path; without a
+            // descriptor left, it is not read to its end.
+            scan.countUnreadable(folder.error());
+            break;
+        }
+    }
+    path.resize(base);
+}
+
+} // namespace detail
+
+// Walks the tree below the folder at `root` depth first, each folder listed through `scan` (the
+// folders it could not open for lack of permission counted), by descriptors: openat and fstatat
+// relative to each folder, so depth is not bounded by PATH_MAX. visit(const WalkEntry &) is
+// called for every entry in listing order and returns true to enter it (a folder). With
+// followLinks, a link to a folder may be entered too, its entries then named below the path the
+// link resolves to. Trash folders are neither offered nor entered.
+template <typename Visit>
+void walkBelow(DirectoryScan &scan, const std::string &root, Visit &&visit, bool followLinks = false)
+{
+    if (TrashFolder::is(std::filesystem::path(root)))
+        return;
+    Folder folder = Folder::open(root);
+    std::string path = root;
+    detail::walkFolder(scan, folder, path, 1, visit, followLinks);
+}
+
+// The same below a folder met by another walk, opened relative to the folder holding it.
+template <typename Visit> void walkBelow(DirectoryScan &scan, const WalkEntry &folder, Visit &&visit)
+{
+    Folder opened = folder.folder.child(folder.name());
+    std::string path = folder.path;
+    detail::walkFolder(scan, opened, path, folder.depth + 1, visit, false);
+}
+
+// Remembers what one scan has walked so that an entry reachable from two roots (one root inside
+// another) is examined once. Only works when there is more than one root; otherwise it costs nothing.
+class WalkedSet {
+public:
+    explicit WalkedSet(std::size_t rootCount) : active_(rootCount > 1) {}
+    // A set that already holds the roots themselves, so that a walk inside a folder passes over
+    // an entry that was dropped on its own (it is handled as that root).
+    static WalkedSet holdingRoots(const std::vector<std::filesystem::path> &roots)
+    {
+        WalkedSet set(roots.size());
+        for (const auto &root : roots)
+            set.firstVisit(root);
+        return set;
+    }
+    // True the first time a path is offered (and remembers it), false afterwards.
+    bool firstVisit(const std::string &path) { return !active_ || seen_.insert(path).second; }
+    bool firstVisit(const std::filesystem::path &path) { return firstVisit(path.native()); }
+
+private:
+    bool active_;
+    std::unordered_set<std::string> seen_;
+};
+
+// Calls onFile(path, insideFolder) for the path when it is not a folder (by lstat, so a link never
+// is) and else for every such entry below it, folders listed through `scan`. With skipHidden,
+// entries inside folders whose names start with "." are passed over, folders included. `walked`
+// (made with holdingRoots) keeps entries reachable from two roots from being offered twice.
+template <typename OnFile>
+void forEachFile(DirectoryScan &scan, const std::filesystem::path &path, bool skipHidden, WalkedSet &walked,
+                 OnFile &&onFile)
+{
+    if (!pathType(path).isDirectory) {
+        onFile(path, false);
+        return;
+    }
+    walkBelow(scan, path.native(), [&](const WalkEntry &entry) {
+        if (skipHidden && entry.name().starts_with('.'))
+            return false;
+        // One root inside another: what both reach is offered once, as the root it was dropped as.
+        if (!walked.firstVisit(entry.path))
+            return false;
+        const EntryType type = entry.type();
+        if (!type.isDirectory)
+            onFile(std::filesystem::path(entry.path), true);
+        return type.isDirectory;
+    });
+}
+
+} // namespace ScanSupport
