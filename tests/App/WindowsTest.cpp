@@ -281,7 +281,8 @@ TEST_F(Windows, RightClickMenuRowFollowsTheInstalledActionsWhenTheWindowIsActive
 // A word file of one's own that is passed over is named in the settings, with the reason.
 TEST(SettingsWindow, SaysWhenTheOwnWordFileIsNotUsedAndWhy)
 {
-    // Before anything reads the store: it reads its file once.
+    // The store reads its file once, when first used: start it afresh, whatever ran before.
+    DailyWordStore::resetSharedForTesting();
     const auto file = DailyWordStore::defaultFileURL();
     TestSupport::writeBytes(file, "너무 긴 말씀 | 가 1:1\n" + std::string(std::size_t{4} << 20, '#'));
     EXPECT_EQ(DailyWordStore::shared().words(), DailyWords::all());
@@ -292,6 +293,8 @@ TEST(SettingsWindow, SaysWhenTheOwnWordFileIsNotUsedAndWhy)
                         .arg(QString::fromStdString(file.native())));
     settings.show();
     saveShot(settings, "settings-word-file-unused");
+    std::filesystem::remove(file);
+    DailyWordStore::resetSharedForTesting();
 }
 
 TEST(FileManagerActions, TemplatesGetTheProgramQuotedForTheirFormat)
