@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,8 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -385,21 +387,80 @@ int runKilledAtFileSize(const std::string &program, const std::vector<std::strin
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
+// Not QProcess: under ThreadSanitizer the way it starts a child hides every later lock of the
+// calling thread from the sanitizer, and the worker-thread tests run peers between their steps.
 ProcessResult run(const QString &program, const QStringList &arguments, const fs::path &workDir)
 {
-    QProcess process;
-    if (!workDir.empty())
-        process.setWorkingDirectory(QString::fromStdString(workDir.native()));
-    process.start(program, arguments);
+    std::vector<std::string> words{program.toStdString()};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
     ProcessResult result;
-    if (!process.waitForStarted(10000))
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return result;
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    if (!workDir.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+
+    // Both outputs are read as they come (a full pipe would stop the child), for 60 s at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<pollfd> open{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    bool killed = false;
+    while (spawned == 0 && !open.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready = left.count() > 0 ? ::poll(open.data(), open.size(), int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        for (auto it = open.begin(); it != open.end();) {
+            if (it->revents == 0) {
+                ++it;
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t n = ::read(it->fd, buffer, sizeof buffer);
+            if (n > 0)
+                (it->fd == out[0] ? result.out : result.err).append(buffer, std::size_t(n));
+            if (n > 0 || (n < 0 && errno == EINTR))
+                ++it;
+            else
+                it = open.erase(it);
+        }
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!killed && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
     return result;
 }
 

@@ -73,8 +73,7 @@ TEST(SevenZipParallel, everyThreadCountWritesTheSameArchive)
                 EXPECT_EQ(many.size, one.size);
             });
     }
-    // 7-Zip sees the same coders in each file. (Child processes only now: ThreadSanitizer loses
-    // track of the calling thread's locks once QProcess has started one.)
+    // 7-Zip sees the same coders in each file.
     for (const std::string hidden : {"", "-hidden"}) {
         bool ok = false;
         const auto peer = SevenZipTest::peerList(dir / ("out-1" + hidden + ".7z"), password, &ok);
