@@ -624,12 +624,10 @@ void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources, cons
     writingZipOutput(out.target(), [&] {
         ArchiveBuilder builder(out, password);
         BufferPool buffers;
-        // Files are read, deflated and encrypted and added in their order; a failure is thrown
-        // when its source's turn comes, as in a plain loop. On the calling thread only, for now:
-        // ThreadSanitizer reports races between its workers and the writer that are not yet
-        // understood, and this writes the user's archive.
+        // Files are read, deflated and encrypted ahead on worker threads and added here in their
+        // order; a failure is thrown when its source's turn comes, as in a plain loop.
         WorkerPool::inOrder(
-            sources.size(), 1u,
+            sources.size(), WorkerPool::threads(),
             [&](std::size_t i, unsigned) { return prepareSource(sources[i], builder.key(), buffers); },
             [&](std::size_t, PreparedSource prepared) { builder.add(prepared); });
         builder.finish(encryptHeader);
