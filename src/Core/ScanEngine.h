@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Core/DirectoryScan.h"
+#include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/PendingRenames.h"
 #include "Core/ScanRows.h"
@@ -121,6 +123,20 @@ protected:
     }
 
     void resetCounts() override { setSkippedCount(0); }
+
+    // Ends a pass that committed its new files under `syncs`: when a folder's sync fails, the new
+    // names may not last, so no row of `done` claims done; each fails with the reason.
+    template <typename Item>
+    void finishFolderSyncs(FolderSyncs &syncs, std::vector<Item> &items, const std::vector<std::size_t> &done)
+    {
+        try {
+            syncs.finish();
+        } catch (const FileError &error) {
+            for (const std::size_t i : done)
+                items[i].status = decltype(Item::status)::failed(error.description());
+            Q_EMIT itemsChanged();
+        }
+    }
 
 private:
     void setSkippedCount(std::int64_t value);

@@ -413,6 +413,9 @@ void HeicConvertEngine::convertAll()
     // list, as in a plain loop. It is written in the photo's folder as reached from its root, never
     // through a link put in a folder's place since the scan.
     ItemFolders folders(scannedRoots_);
+    // Each folder's new names reach the disk once, before the pass ends.
+    FolderSyncs syncs;
+    std::vector<std::size_t> converted;
     DecodingBudget budget(residentBytes());
     WorkerPool::inOrder(
         photos.size(), convertWorkers(),
@@ -426,11 +429,13 @@ void HeicConvertEngine::convertAll()
                 const auto written = writeJpeg(folder, photos[n], std::move(jpeg));
                 item.written = written;
                 item.status = Status::done(FilePath::display(written.filename()));
+                converted.push_back(pending[n]);
             } catch (const FileError &error) {
                 item.status = Status::failed(error.description());
             }
             emit itemsChanged();
         });
+    finishFolderSyncs(syncs, items_, converted);
 }
 
 unsigned HeicConvertEngine::convertWorkers()

@@ -350,14 +350,7 @@ void TextEncodingEngine::convertAll()
         items_[i].status = std::move(status);
         emit itemsChanged();
     }
-    try {
-        syncs.finish();
-    } catch (const FileError &error) {
-        // The new names may not last: no row claims done.
-        for (const std::size_t i : converted)
-            items_[i].status = Status::failed(error.description());
-        emit itemsChanged();
-    }
+    finishFolderSyncs(syncs, items_, converted);
 }
 
 // The converted bytes go to a hidden file beside the original first; only once they are all
