@@ -48,9 +48,10 @@ int EntryPlacer::folder(std::span<const std::string> parts, std::size_t count)
     if (!trail_)
         trail_.emplace(root, O_PATH);
     std::size_t keep = 0;
-    while (keep < trail_->depth() && keep < count && trail_->name(keep) == parts[keep])
+    while (keep < entered_.size() && keep < count && entered_[keep] == parts[keep])
         ++keep;
     trail_->truncate(keep);
+    entered_.resize(keep);
     int parent = trail_->current();
     if (parent < 0) {
         failedAt_ = keep > 0 ? keep - 1 : 0;
@@ -65,7 +66,10 @@ int EntryPlacer::folder(std::span<const std::string> parts, std::size_t count)
         Descriptor fd = enter(parent, parts, i);
         if (!fd.valid())
             return -1;
-        trail_->enter(parts[i], std::move(fd));
+        // The trail finds a folder again by the name it has on disk, which a file of the same name
+        // may have moved.
+        trail_->enter(nameOf(parts, i), std::move(fd));
+        entered_.push_back(parts[i]);
         parent = trail_->current();
     }
     return parent;

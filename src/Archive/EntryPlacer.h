@@ -67,6 +67,7 @@ private:
     // The folders of the path last entered, by their names in the archive: consecutive entries
     // mostly share them.
     std::optional<FolderTrail> trail_;
+    std::vector<std::string> entered_; // the archive's names of the trail's folders
     // Folders that went to a free name, by their path in the archive ("a/b").
     std::map<std::string, std::string> moved_;
     std::size_t failedAt_ = 0; // the component a failed folder() stopped at

@@ -414,8 +414,11 @@ bool prepareFile(PreparedEntry &entry, const ZipWriter::Source &source, SourceFi
     std::optional<BufferPool::Lease> packed;
     if (!bytes.empty() && !deflateWouldNotShrink(bytes)) {
         packed = pool.lease(bytes.size() - 1);
-        if (!packed)
+        if (!packed) {
+            // Whoever prepares it next reads it again from its start.
+            file.rewind();
             return false;
+        }
     }
     prepareInMemory(entry, source.entryName, std::move(*content), bytes, settings.encrypts(source), settings,
                     std::move(packed));

@@ -145,7 +145,8 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
         Descriptor folder(::openat(parent.get(), name.c_str(), folderFlags));
         if (folder.valid() && isFreshFolder(folder.get(), parent.get()))
             return ResultFolder(std::move(parent), std::move(folder), *made);
-        if (!folder.valid() && errno != ENOTDIR && errno != ELOOP && errno != ENOENT) {
+        // A folder just made is this user's and opens; one that refuses (EACCES) is another's.
+        if (!folder.valid() && errno != ENOTDIR && errno != ELOOP && errno != ENOENT && errno != EACCES) {
             ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // only an empty folder goes
             throw notCreated(*made);
         }

@@ -118,35 +118,51 @@ TEST(ZipMemory, largeEntriesStayWithinTheBound)
 
 // Entries read ahead of the writer share one budget of memory, however many workers there are: 16
 // workers hold no more than 2 do beyond each worker's own small state (its compressor, its stack),
-// all within the budget of 128 MiB and some slack.
+// all within the budget of 128 MiB and some slack. Compressible files need room for their
+// compressed copy too, so the budget runs out between reading and compressing: each entry still
+// holds its whole file.
 TEST(ZipMemory, entriesReadAheadShareOneBudgetWhateverTheWorkers)
 {
     TestSupport::TempDir dir;
     const long idle = idleKiB(dir);
-    const auto src = dir.folder("incompressible");
-    // Random MiBs repeated: no DEFLATE window reaches from one copy to the next.
-    std::mt19937 gen(11);
-    std::string noise(std::size_t(1) << 20, '\0');
-    for (auto &c : noise)
-        c = char(gen());
-    for (int i = 0; i < 10; ++i) {
-        std::ofstream out(src / ("r" + std::to_string(i) + ".bin"), std::ios::binary);
-        out << i;
-        for (int mib = 0; mib < 20; ++mib)
-            out.write(noise.data(), std::streamsize(noise.size()));
+    constexpr std::uint64_t fileSize = (std::uint64_t(20) << 20) + 1;
+    for (const bool compressible : {false, true}) {
+        SCOPED_TRACE(compressible);
+        const auto src = dir.folder(compressible ? "text" : "incompressible");
+        // Random MiBs repeated: no DEFLATE window reaches from one copy to the next, so only the
+        // text's letters compress.
+        std::mt19937 gen(11);
+        std::string block(std::size_t(1) << 20, '\0');
+        for (auto &c : block)
+            c = compressible ? "abcdefgh ij\n"[gen() % 12] : char(gen());
+        for (int i = 0; i < 10; ++i) {
+            std::ofstream out(src / ("r" + std::to_string(i) + ".bin"), std::ios::binary);
+            out << char('0' + i);
+            for (int mib = 0; mib < 20; ++mib)
+                out.write(block.data(), std::streamsize(block.size()));
+        }
+        std::map<unsigned, long> above;
+        for (const unsigned workers : {2u, 16u}) {
+            const auto zip = dir / ("out-" + std::to_string(workers) + ".zip");
+            std::filesystem::remove(zip);
+            const auto r = TestSupport::runMeasuringPeak(
+                probe, {"zip-create", zip.native(), "--threads", std::to_string(workers), src.native()});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            above[workers] = r.peakKiB - idle;
+            const auto input = ArchiveInput::open(zip);
+            const auto entries = ZipReader::readEntries(input);
+            ASSERT_EQ(entries.size(), 11u);
+            for (const auto &entry : entries) {
+                if (!entry.isDirectory) {
+                    EXPECT_EQ(std::uint64_t(entry.uncompressedSize), fileSize) << entry.decodedName;
+                }
+            }
+            const auto test = run("unzip", {"-tq", q(zip)});
+            EXPECT_EQ(test.exitCode, 0) << test.out << test.err;
+        }
+        EXPECT_LE(above[16], 160 * 1024) << "idle " << idle << " KiB";
+        EXPECT_LE(above[16], above[2] + 14L * 2048) << "idle " << idle << " KiB";
     }
-    std::map<unsigned, long> above;
-    for (const unsigned workers : {2u, 16u}) {
-        const auto zip = dir / ("out-" + std::to_string(workers) + ".zip");
-        const auto r = TestSupport::runMeasuringPeak(
-            probe, {"zip-create", zip.native(), "--threads", std::to_string(workers), src.native()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        above[workers] = r.peakKiB - idle;
-        const auto input = ArchiveInput::open(zip);
-        EXPECT_EQ(ZipReader::readEntries(input).size(), 11u);
-    }
-    EXPECT_LE(above[16], 160 * 1024) << "idle " << idle << " KiB";
-    EXPECT_LE(above[16], above[2] + 14L * 2048) << "idle " << idle << " KiB";
 }
 
 // A full disk stops extraction and creation with the write-failure text, and neither the entry being

@@ -768,6 +768,35 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
+// Another account's folder that refuses to open, put at the name just made: left to its owner, and
+// the next name taken. Run without root's privileges, which open every folder.
+TEST_F(ZipKoreanEngineTest, AFolderTakenOverThatRefusesToOpenIsLeftAndTheNextNameTaken)
+{
+    const fs::path share = dir.folder("share");
+    fs::permissions(share, fs::perms::all);
+    writeZip(dir, "share/docs.zip", {{"docs/a.txt", "A"}});
+    const std::string got = TestSupport::runAsNobodyCapture([&] {
+        ZipKoreanEngine child;
+        child.addURLs({share / "docs.zip"});
+        bool taken = false;
+        child.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
+            if (step != ResultFolder::Step::opening || taken)
+                return;
+            fs::rename(at, share / "moved");
+            fs::create_directory(at);
+            ::chmod(at.c_str(), 0);
+            taken = true;
+        });
+        child.extract();
+        if (child.actionError())
+            return child.actionError()->toStdString();
+        return child.extractedItem().value_or(fs::path()).filename().native();
+    });
+    EXPECT_EQ(got, "docs 2");
+    EXPECT_EQ(tree(share / "docs 2"), (std::map<std::string, std::string>{{"a.txt", "A"}}));
+    EXPECT_TRUE(fs::is_directory(share / "docs"));
+}
+
 TEST_F(ZipKoreanEngineTest, AFileAndAFolderOfOneNameBothExtract)
 {
     // Entries in archive order ("/" at the end: a folder). The later of the file x and the folder x
