@@ -124,6 +124,15 @@ void ChunkedDeflate::finish()
     finished_ = true;
 }
 
+void ChunkedDeflate::flush()
+{
+    if (finished_)
+        return;
+    if (filling_->filled > filling_->primed)
+        submit(false);
+    chunks_.drain([this](std::unique_ptr<Chunk> &&chunk) { deliver(std::move(chunk)); });
+}
+
 void ChunkedDeflate::submit(bool last)
 {
     auto next = last ? nullptr : spareChunk();

@@ -42,6 +42,9 @@ public:
 
     // Ends the stream: everything is compressed and handed to the sink.
     void finish();
+    // Hands every byte so far to the sink, the last piece ended by a sync flush, so that a job
+    // failing now meets what one compressor writing as it goes would have met first (a full disk).
+    void flush();
 
     // The plain bytes so far: their CRC-32 and number.
     std::uint32_t crc() const { return crc_; }

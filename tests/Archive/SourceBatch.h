@@ -60,7 +60,8 @@ void expectUnreadableFailure(const TestSupport::TempDir &dir, std::vector<ZipWri
     }
 }
 
-// A batch that fills the disk must fail with one thread and with eight with the write failure
+// A batch that fills the disk must fail with one thread and with eight with the write failure, also
+// when a source after that point cannot be read
 // (`full(target)` gives its text; by default the ZIP writer's), leaving nothing on the disk.
 // Skipped where a tmpfs cannot be mounted.
 template <typename Failure, typename Full>
@@ -74,10 +75,17 @@ void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &n
     const auto target = disk / name;
     const QString fullText = full(target);
     const auto sources = tooLargeFor4MiB(dir);
-    for (const unsigned threads : {1u, 8u}) {
-        SCOPED_TRACE(threads);
-        EXPECT_EQ(failure(target, sources, threads), std::make_pair(fullText, false));
-        EXPECT_TRUE(TestSupport::entriesBelow(disk).empty());
+    // A source that cannot be read once the disk is already full: the full disk is still what is
+    // said, however far ahead the workers are.
+    auto unreadableLater = sources;
+    unreadableLater.insert(unreadableLater.end() - 8,
+                           ZipWriter::Source{"없는 파일.txt", dir / "missing.txt", false});
+    for (const auto &batch : {sources, unreadableLater}) {
+        for (const unsigned threads : {1u, 8u}) {
+            SCOPED_TRACE(threads);
+            EXPECT_EQ(failure(target, batch, threads), std::make_pair(fullText, false));
+            EXPECT_TRUE(TestSupport::entriesBelow(disk).empty());
+        }
     }
 }
 

@@ -44,3 +44,9 @@ void GzipWriter::finish()
     put32(trailer.data() + 4, std::uint32_t(deflate_.plainSize()));
     sink_(trailer);
 }
+
+void GzipWriter::flush()
+{
+    header();
+    deflate_.flush();
+}

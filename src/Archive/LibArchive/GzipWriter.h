@@ -20,6 +20,8 @@ public:
     void write(std::span<const std::uint8_t> bytes);
     // The rest of the data and the trailer (CRC-32 and length).
     void finish();
+    // Every byte so far to the sink (see ChunkedDeflate::flush).
+    void flush();
 
 private:
     void header();

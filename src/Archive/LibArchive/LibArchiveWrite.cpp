@@ -84,6 +84,19 @@ public:
         }
     }
 
+    // Before a failure is said: what the workers hold goes to the file, so that a disk that is
+    // full is said first, as with one thread writing as it goes.
+    void flush()
+    {
+        if (!gzip_ || failure_)
+            return;
+        try {
+            gzip_->flush();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
     // Throws why the output failed, if it did; a failed write as the bridge's own failure.
     void rethrowFailure() const
     {
@@ -160,6 +173,7 @@ void LibArchive::createArchive(AtomicFile &out, const std::vector<ZipWriter::Sou
             output.finish();
         } catch (const Error &) {
             // A full disk fails whichever step libarchive was at: the file's own failure is said.
+            output.flush();
             output.rethrowFailure();
             throw;
         }
