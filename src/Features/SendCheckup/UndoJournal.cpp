@@ -138,10 +138,13 @@ std::optional<UndoJournal::Identity> UndoJournal::Identity::of(const std::string
 
 std::optional<UndoJournal::Inode> UndoJournal::Inode::at(const std::string &path)
 {
-    const auto st = lstatOf(path);
-    if (!st)
+    const auto id = Identity::of(path);
+    if (!id)
         return std::nullopt;
-    return Inode{st->st_dev, st->st_ino};
+    Inode entry{id->device, id->inode};
+    if (id->birth)
+        entry.birth = id->birth->first * 1'000'000'000 + id->birth->second;
+    return entry;
 }
 
 UndoJournal::Renamed::Renamed(std::string_view from, std::string_view to, Inode entry)

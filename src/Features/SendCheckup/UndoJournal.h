@@ -18,12 +18,19 @@
 // over a large tree journals a rename for every name in it.
 class UndoJournal {
 public:
-    // An entry's device and inode; inode 0 when not known.
+    // An entry's device and inode; inode 0 when not known. Where the file system keeps a birth
+    // time it is kept too (in nanoseconds; 0 when not known), since inode numbers are reused as
+    // soon as a file is deleted; an entry whose birth time is not known matches on the rest.
     struct Inode {
         dev_t device = 0;
         ino_t inode = 0;
+        std::int64_t birth = 0;
         bool known() const { return inode != 0; }
-        bool operator==(const Inode &) const = default;
+        bool operator==(const Inode &other) const
+        {
+            return device == other.device && inode == other.inode &&
+                   (birth == 0 || other.birth == 0 || birth == other.birth);
+        }
         // Of the entry at the path itself (a link is not followed).
         static std::optional<Inode> at(const std::string &path);
     };

@@ -63,15 +63,26 @@ TEST(UndoJournal, RenameBackOntoATakenNameFailsAndLeavesBoth)
 
 TEST(UndoJournal, ARenameIsReversedOnlyForTheEntryItMoved)
 {
-    TempDir dir;
-    dir.file("Y", "ours");
-    const UndoJournal journal({UndoJournal::renamed(dir / "X", dir / "Y")}); // recorded right after the move
-    fs::rename(dir / "Y", dir / "moved on");
-    dir.file("Y", "someone else's, under the new name");
-    const auto result = journal.undo();
-    EXPECT_EQ(result.failed, 1);
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Y", "moved on"}));
-    EXPECT_EQ(TestSupport::readBytes(dir / "Y"), "someone else's, under the new name");
+    // The entry moved on, or deleted (whose inode number a file system such as ext4 gives the
+    // next new file at once), and another file made under its new name.
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted);
+        TempDir dir;
+        dir.file("Y", "ours");
+        const UndoJournal journal(
+            {UndoJournal::renamed(dir / "X", dir / "Y")}); // recorded right after the move
+        if (deleted)
+            fs::remove(dir / "Y");
+        else
+            fs::rename(dir / "Y", dir / "moved on");
+        dir.file("Y", "someone else's, under the new name");
+        const auto result = journal.undo();
+        EXPECT_EQ(result.failed, 1);
+        const std::vector<std::string> left =
+            deleted ? std::vector<std::string>{"Y"} : std::vector<std::string>{"Y", "moved on"};
+        EXPECT_EQ(namesIn(dir.path()), left);
+        EXPECT_EQ(TestSupport::readBytes(dir / "Y"), "someone else's, under the new name");
+    }
 }
 
 TEST(UndoJournal, NfcAndNfdNamesAreTwoEntriesHere)
