@@ -268,9 +268,25 @@ fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, co
     failMove(item, EEXIST);
 }
 
-void FreedesktopTrash::restore(const fs::path &trashed, const fs::path &original)
+void Trash::restore(const fs::path &trashed, const fs::path &original)
 {
-    if (int error = renameNoReplace(trashed, original)) {
+    const fs::path folderPath = FilePath::realPathOrSame(original.parent_path());
+    const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = original.filename().native();
+    if (!folder.valid()) {
+        throw Trash::Error(
+            L("'%@' 항목을 휴지통에서 되돌리지 못했습니다. (%@)", nameOf(original), errorText(errno)));
+    }
+    restoreAt(trashed, folder.get(), name, original);
+}
+
+void FreedesktopTrash::restoreAt(const fs::path &trashed, int folder, const std::string &name,
+                                 const fs::path &original)
+{
+    const int error = name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
+                          ? EINVAL
+                          : renameNoReplaceAt(AT_FDCWD, trashed.c_str(), folder, name.c_str());
+    if (error != 0) {
         throw Trash::Error(
             L("'%@' 항목을 휴지통에서 되돌리지 못했습니다. (%@)", nameOf(original), errorText(error)));
     }

@@ -13,7 +13,8 @@ class FreedesktopTrash final : public Trash {
 public:
     std::filesystem::path moveToTrashAt(int folder, const std::string &name,
                                         const std::filesystem::path &item) override;
-    void restore(const std::filesystem::path &trashed, const std::filesystem::path &original) override;
+    void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
+                   const std::filesystem::path &original) override;
 
     // $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when XDG_DATA_HOME is unset or relative.
     static std::filesystem::path homeTrash();

@@ -33,9 +33,13 @@ public:
     // The same for an item reached by its path (the folder that holds it opened with links
     // resolved).
     std::filesystem::path moveToTrash(const std::filesystem::path &item);
-    // Puts a trashed item back at its original path (never replacing anything there) and
-    // removes its .trashinfo.
-    virtual void restore(const std::filesystem::path &trashed, const std::filesystem::path &original) = 0;
+    // Puts a trashed item back as the entry `name` of the folder open as `folder` (never replacing
+    // anything there) and removes its .trashinfo. `original` is its path, named in messages. Like
+    // the move, it acts on the folder's descriptor and never follows a link planted since.
+    virtual void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
+                           const std::filesystem::path &original) = 0;
+    // The same at its original path (the folder that holds it opened with links resolved).
+    void restore(const std::filesystem::path &trashed, const std::filesystem::path &original);
 
     // The failure of a move of `item` for the C library's error `error`.
     static Error moveFailed(const std::filesystem::path &item, int error);

@@ -254,7 +254,7 @@ TEST(FreedesktopTrash, InstalledTrashReplacesTheShared)
         {
             return fs::path("/fake") / name;
         }
-        void restore(const fs::path &, const fs::path &) override {}
+        void restoreAt(const fs::path &, int, const std::string &, const fs::path &) override {}
     } fake;
     EXPECT_NE(dynamic_cast<FreedesktopTrash *>(&Trash::shared()), nullptr);
     Trash::install(&fake);

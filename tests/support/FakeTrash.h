@@ -37,9 +37,10 @@ public:
         return target;
     }
 
-    void restore(const std::filesystem::path &trashed, const std::filesystem::path &original) override
+    void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
+                   const std::filesystem::path &) override
     {
-        if (renameNoReplace(trashed, original) != 0)
+        if (renameNoReplaceAt(AT_FDCWD, trashed.c_str(), folder, name.c_str()) != 0)
             throw Error("restore failed");
         ++restored;
     }

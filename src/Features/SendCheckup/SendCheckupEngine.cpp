@@ -351,34 +351,41 @@ void SendCheckupEngine::undoLastFix()
         return;
     // Taken out rather than copied: a large pass journals a rename for every name.
     const UndoJournal journal = std::move(*journal_);
-    const UndoJournal::Result result = journal.undo();
+    const auto &ops = journal.operations();
 
     // Roots follow only the renames that were really reversed: a failed one leaves its item under
     // the new name, and the root must keep pointing at it. A root at or below a renamed path goes
     // back with it.
-    const auto &ops = journal.operations();
-    PathList mapped;
-    for (const fs::path &root : roots_) {
-        std::string p = root.native();
-        for (std::size_t i = ops.size(); i-- > 0;) {
-            const auto *renamed = std::get_if<UndoJournal::Renamed>(&ops[i]);
-            if (renamed == nullptr || !result.reversed[i])
-                continue;
-            const std::string to = renamed->to();
-            if (ScanSupport::isAtOrBelow(p, to)) {
-                p = std::string(renamed->from()).append(p, to.size());
-                continue;
+    const auto rootsAfter = [&](const std::vector<bool> &reversed) {
+        PathList mapped;
+        for (const fs::path &root : roots_) {
+            std::string p = root.native();
+            for (std::size_t i = ops.size(); i-- > 0;) {
+                const auto *renamed = std::get_if<UndoJournal::Renamed>(&ops[i]);
+                if (renamed == nullptr || !reversed[i])
+                    continue;
+                const std::string to = renamed->to();
+                if (ScanSupport::isAtOrBelow(p, to)) {
+                    p = std::string(renamed->from()).append(p, to.size());
+                    continue;
+                }
+                // Normalisation is forgiven only when no root holds the exact path (twins stay apart).
+                const bool equivalent = nfcOf(to) == nfcOf(p) &&
+                                        std::none_of(roots_.begin(), roots_.end(),
+                                                     [&](const fs::path &r) { return r.native() == to; });
+                if (equivalent)
+                    p = renamed->from();
             }
-            // Normalisation is forgiven only when no root holds the exact path (twins stay apart).
-            const bool equivalent =
-                nfcOf(to) == nfcOf(p) && std::none_of(roots_.begin(), roots_.end(),
-                                                      [&](const fs::path &r) { return r.native() == to; });
-            if (equivalent)
-                p = renamed->from();
+            mapped.emplace_back(std::move(p));
         }
-        mapped.emplace_back(std::move(p));
-    }
-    setRoots(std::move(mapped));
+        return mapped;
+    };
+    // Items are reached from the roots as they stand now and as they stood before the pass.
+    PathList reach = roots_;
+    const PathList before = rootsAfter(std::vector<bool>(ops.size(), true));
+    reach.insert(reach.end(), before.begin(), before.end());
+    const UndoJournal::Result result = journal.undo(reach);
+    setRoots(rootsAfter(result.reversed));
     setLastUndoResult(UndoResult{result.restored, result.failed});
     setJournal(std::nullopt);
     setIsFixed(false);

@@ -2,6 +2,7 @@
 
 #include "Core/ErrorText.h"
 #include "Core/Folder.h"
+#include "Core/ItemFolders.h"
 #include "Core/LinkText.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
@@ -88,7 +89,7 @@ std::optional<UndoJournal::Inode> undoRelinked(const UndoJournal::Relinked &op)
     return UndoJournal::retarget(change.path, change.link, change.newText, change.oldText);
 }
 
-bool undoTrashed(const UndoJournal::Trashed &op)
+bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
 {
     const fs::path original(op.original());
     if (lstatOf(original))
@@ -96,15 +97,19 @@ bool undoTrashed(const UndoJournal::Trashed &op)
     // Emptied from the Trash since, and something else trashed under the same name: not ours.
     if (op.entry().known() && UndoJournal::Inode::at(std::string(op.trash())) != op.entry())
         return false;
+    // Put back into the folder reached from its root: one swapped for a link since is not followed.
+    const int folder = folders.folderOf(original);
+    if (folder < 0)
+        return false;
     try {
-        Trash::shared().restore(fs::path(op.trash()), original);
+        Trash::shared().restoreAt(fs::path(op.trash()), folder, original.filename().native(), original);
         return true;
     } catch (const Trash::Error &) {
         return false;
     }
 }
 
-bool undoCreated(const UndoJournal::Created &op)
+bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders)
 {
     const fs::path path(op.path);
     const auto *ids = op.identities.get();
@@ -112,8 +117,11 @@ bool undoCreated(const UndoJournal::Created &op)
         return ids && sameIdentity(ids->folder, parentOf(op.path));
     if (!ids || !sameIdentity(ids->file, op.path))
         return false; // something else took the name since: not ours to remove
+    const int folder = folders.folderOf(path);
+    if (folder < 0)
+        return false;
     try {
-        Trash::shared().moveToTrash(path);
+        Trash::shared().moveToTrashAt(folder, path.filename().native(), path);
         return true;
     } catch (const Trash::Error &) {
         return !lstatOf(path);
@@ -268,8 +276,15 @@ std::optional<UndoJournal::Inode> UndoJournal::retarget(const std::string &path,
     return created;
 }
 
-UndoJournal::Result UndoJournal::undo() const
+UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &roots) const
 {
+    // The folders kept open along the way are let go after every rename, which goes by path.
+    std::optional<ItemFolders> reached;
+    const auto folders = [&]() -> ItemFolders & {
+        if (!reached)
+            reached.emplace(roots);
+        return *reached;
+    };
     Result result;
     result.reversed.assign(operations_.size(), false);
     // A link the pass rewrote is a new entry, and its reversal another: a rename of that link
@@ -284,15 +299,16 @@ UndoJournal::Result UndoJournal::undo() const
         if (const auto *r = std::get_if<Renamed>(&op)) {
             const auto swapped = now.find({r->entry().device, r->entry().inode});
             ok = undoRenamed(*r, swapped == now.end() ? r->entry() : swapped->second);
+            reached.reset();
         } else if (const auto *t = std::get_if<Trashed>(&op)) {
-            ok = undoTrashed(*t);
+            ok = undoTrashed(*t, folders());
         } else if (const auto *l = std::get_if<Relinked>(&op)) {
             const auto made = undoRelinked(*l);
             if (made)
                 now[{l->change->before.device, l->change->before.inode}] = *made;
             ok = made.has_value();
         } else {
-            ok = undoCreated(std::get<Created>(op));
+            ok = undoCreated(std::get<Created>(op), folders());
         }
         result.reversed[i] = ok;
         ++(ok ? result.restored : result.failed);

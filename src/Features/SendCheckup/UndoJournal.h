@@ -118,8 +118,10 @@ public:
     const std::vector<Operation> &operations() const { return operations_; }
     bool empty() const { return operations_.empty(); }
 
-    // Reverses every operation from last to first; never stops at a failure.
-    Result undo() const;
+    // Reverses every operation from last to first; never stops at a failure. A trashed item goes
+    // back, and a created file to the Trash, in the folder reached from the one of `roots` it lies
+    // below (see ItemFolders).
+    Result undo(const std::vector<std::filesystem::path> &roots = {}) const;
 
     // Moves the item at `current` to the name `target`, never replacing anything. Where the file
     // system treats both names as one entry (EEXIST on the same inode), it goes through a hidden

@@ -418,7 +418,7 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file, ItemFol
         if (!trashed)
             return;
         try {
-            Trash::shared().restore(*trashed, file);
+            Trash::shared().restoreAt(*trashed, folder, file.filename().native(), file);
         } catch (const std::exception &) {
             // The original stays in the Trash; the failure still reports the item.
         }

@@ -49,7 +49,7 @@ struct RefusingTrash : Trash {
             before(item);
         throw Trash::Error(QStringLiteral("refused"));
     }
-    void restore(const fs::path &, const fs::path &) override {}
+    void restoreAt(const fs::path &, int, const std::string &, const fs::path &) override {}
 };
 
 struct InstalledTrash {

@@ -465,6 +465,28 @@ TEST(SendCheckupSwap, FolderSwappedDuringTheFixKeepsActingOnTheDiagnosedFolder)
     EXPECT_EQ(manifestOf(outside), outsideBefore);
 }
 
+// The folder swapped for a link between the fix and its undo: the junk is not put back through
+// the link, and stays in the Trash.
+TEST(SendCheckupSwap, FolderSwappedBeforeTheUndoGetsNothingThroughTheLink)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const fs::path root = FilePath::realPathOrSame(dir.folder("shared"));
+    const fs::path outside = dir.folder("elsewhere");
+    TestSupport::writeBytes(dir.folder("shared/sub") / ".DS_Store", "junk");
+    SendCheckupEngine engine;
+    engine.addURLs({root});
+    engine.fixAll();
+    ASSERT_EQ(trash.moved.size(), 1u);
+    TestSupport::swapForLink(root / "sub", outside);
+
+    engine.undoLastFix();
+    ASSERT_TRUE(engine.lastUndoResult());
+    EXPECT_EQ(engine.lastUndoResult()->failed, 1);
+    EXPECT_EQ(TestSupport::readBytes(trash.moved[0]), "junk");
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
 // The junk step fills a Trash that lies inside the dropped folder (a volume's top folder has its
 // own, the home folder holds the home Trash): what it holds is never renamed, counted or packed.
 TEST(SendCheckupTrash, TheTrashInsideADroppedFolderIsNeverTheUsersFolder)

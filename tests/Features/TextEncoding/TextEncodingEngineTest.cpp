@@ -392,22 +392,31 @@ TEST(TextEncodingConvert, APassSyncsEachFolderOnce)
 // original comes back from the Trash.
 TEST(TextEncodingConvert, FailedFinalStepPutsTheOriginalBack)
 {
-    TempDir dir;
-    const auto file = dir.file("w/x.txt", "\xC7\xD1");
-    const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
-        FakeTrash trash(dir / "trash");
-        Engine engine;
-        engine.addURLs({file});
-        engine.convertAll();
-        if (engine.failedCount() != 1)
-            return 1;
-        if (engine.items()[0].status.message.toStdString() !=
-            "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")")
-            return 2;
-        return trash.restored == 1 ? 0 : 3;
-    });
-    EXPECT_EQ(result, 0) << "1: not failed, 2: another message, 3: not put back";
-    EXPECT_EQ(readBytes(file), "\xC7\xD1");
+    // Also when its folder was swapped for a link right after the move to the Trash: the original
+    // goes back into the folder it came from, never where the link leads.
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        TempDir dir;
+        const auto file = dir.file("w/x.txt", "\xC7\xD1");
+        const fs::path elsewhere = dir.folder("elsewhere");
+        const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
+            FakeTrash trash(dir / "trash");
+            if (swapped)
+                trash.afterMove = [&](const fs::path &) { TestSupport::swapForLink(dir / "w", elsewhere); };
+            Engine engine;
+            engine.addURLs({file});
+            engine.convertAll();
+            if (engine.failedCount() != 1)
+                return 1;
+            if (engine.items()[0].status.message.toStdString() !=
+                "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")")
+                return 2;
+            return trash.restored == 1 ? 0 : 3;
+        });
+        EXPECT_EQ(result, 0) << "1: not failed, 2: another message, 3: not put back";
+        EXPECT_EQ(readBytes(swapped ? dir / "w.old/x.txt" : file), "\xC7\xD1");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
 }
 
 // A file edited or replaced after the scan is left as it is now: its new text is neither replaced
