@@ -46,11 +46,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: neither a file nor a folder\n", argv[i]);
             return 1;
         }
-        for (const auto &item : std::filesystem::recursive_directory_iterator(given)) {
-            if (!item.is_regular_file())
+        // A folder that cannot be read is said, as libFuzzer says it, rather than thrown.
+        std::filesystem::recursive_directory_iterator item(given, error);
+        for (; !error && item != std::filesystem::recursive_directory_iterator(); item.increment(error)) {
+            std::error_code kind;
+            if (!item->is_regular_file(kind))
                 continue;
-            runOne(item.path());
+            runOne(item->path());
             ++count;
+        }
+        if (error) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], error.message().c_str());
+            return 1;
         }
     }
     std::printf("%d inputs\n", count);

@@ -129,7 +129,7 @@ TEST(WorkerPool, aFailureWhileFinishingStopsTheWorkers)
     EXPECT_LE(prepared.load(), 11 + int(WorkerPool::window(4)));
 }
 
-TEST(WorkerPool, threadsAreTheOnlineCoresCappedByTheEnvironment)
+TEST(WorkerPool, threadsAreTheAllowedProcessorsCappedByTheEnvironment)
 {
     cpu_set_t allowed;
     ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);

@@ -2,7 +2,6 @@
 #include "Platform/Updater.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -127,8 +126,6 @@ TEST(UpdateFeed, ServedFeedsAreReadWithinTheBoundAndOnlyVersionsAreAnnounced)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
-        QElapsedTimer clock;
-        clock.start();
         const UpdateCheckResult result = check(server.url(c.path));
         EXPECT_EQ(result.kind, c.kind) << result.detail.toStdString();
         EXPECT_EQ(result.version, QString::fromLatin1(c.version));

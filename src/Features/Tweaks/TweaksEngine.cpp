@@ -20,9 +20,10 @@ QString TweaksEngine::toString(RestartTarget target)
     return {};
 }
 
-const std::vector<TweaksEngine::Section> &TweaksEngine::sections()
+std::vector<TweaksEngine::Section> TweaksEngine::sections()
 {
-    static const std::vector<Section> table = [] {
+    // Built when asked, in the interface language of the moment.
+    return [] {
         const QString desktopServices = QStringLiteral("com.apple.desktopservices");
         const QString finder = QStringLiteral("com.apple.finder");
         return std::vector<Section>{
@@ -58,7 +59,6 @@ const std::vector<TweaksEngine::Section> &TweaksEngine::sections()
              }},
         };
     }();
-    return table;
 }
 
 TweaksEngine::Helpers TweaksEngine::defaultHelpers()

@@ -31,8 +31,8 @@ public:
         QString title;
         std::vector<Tweak> tweaks;
     };
-    // The fixed table, localised once on first use.
-    static const std::vector<Section> &sections();
+    // The fixed table, localised in the interface language of the moment.
+    static std::vector<Section> sections();
 
     static const QString screenshotDomain; // "com.apple.screencapture"
 

@@ -137,7 +137,7 @@ private:
     }
 };
 
-const TweaksEngine::Tweak &tweak(const QString &id)
+TweaksEngine::Tweak tweak(const QString &id)
 {
     for (const auto &section : TweaksEngine::sections())
         for (const auto &t : section.tweaks)
