@@ -3,8 +3,8 @@
 # page's items to pack (a folder of N files) and an opened archive's entries (a tar.gz of N files),
 # the Korean file-name page's results and the home dashboard (the same folder, every name
 # decomposed), for N = 20,000 and 100,000 (BENCH_SCALE percent of that). Each line gives the
-# engine's own seconds and the page's: from the news of the rows to one painted frame; the goal is
-# 100,000 rows shown within 0.5 s.
+# engine's own seconds and the page's: from building the page around the filled engine to one
+# painted frame; the goal is 100,000 rows shown within 0.5 s.
 # Usage: bench/rows.sh [PROBE]   (default build/bench/bench/quillfern-probe)
 . "$(dirname "$0")/lib.sh"
 bench_probe "${1:-}"

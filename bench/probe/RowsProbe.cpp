@@ -2,8 +2,8 @@
 // found in PATH, offscreen at the window's smallest size: the compress page's items to pack (PATH a
 // folder) or an opened archive's entries (PATH an archive), the Korean file-name page's results and
 // the home dashboard (PATH a folder). Prints "rows N", "engine S" (the engine's own work) and
-// "page S": the engine filled first, the page is built around it and shown, then hears of the rows
-// and paints one whole frame.
+// "page S": the engine filled first, then the page built around it, shown, told of the rows again
+// and one whole frame painted.
 #include "Probe.h"
 
 #include "Features/HangulFilename/HangulFilenameView.h"
@@ -34,18 +34,19 @@ double seconds(const std::function<void()> &work)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-// Shows the page in a window of the smallest main-window size, then times the news of the rows and
-// everything it makes the page do until one whole frame is painted.
-double shown(QWidget *page, const std::function<void()> &news)
+// Times everything the page does once its engine is filled: it is built around the engine (which
+// loads the rows), shown in a window of the smallest main-window size and laid out, then hears the
+// news of the rows again, until one whole frame is painted.
+double shown(const std::function<QWidget *()> &make, const std::function<void()> &news)
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
     window.resize(720, 480);
-    window.show();
-    QApplication::processEvents();
     return seconds([&] {
+        layout->addWidget(make());
+        window.show();
+        QApplication::processEvents();
         news();
         QApplication::processEvents();
         (void)window.grab();
@@ -66,23 +67,26 @@ int rows(const std::vector<std::string> &arguments)
         ZipKoreanEngine *e = filled.get();
         engine = seconds([&] { e->addURLs(input); });
         count = kind == "sources" ? e->sources().size() : e->displayEntries().size();
-        page = shown(new ZipKoreanView(std::move(filled), QUuid::createUuid()), [&] {
-            if (kind == "sources")
-                emit e->sourcesChanged();
-            else
-                emit e->displayEntriesChanged();
-        });
+        page = shown([&] { return new ZipKoreanView(std::move(filled), QUuid::createUuid()); },
+                     [&] {
+                         if (kind == "sources")
+                             emit e->sourcesChanged();
+                         else
+                             emit e->displayEntriesChanged();
+                     });
     } else if (kind == "results") {
         auto filled = std::make_unique<HangulRenameEngine>();
         HangulRenameEngine *e = filled.get();
         engine = seconds([&] { e->addURLs(input); });
         count = e->items().size();
-        page = shown(new HangulFilenameView(std::move(filled)), [&] { emit e->itemsChanged(); });
+        page =
+            shown([&] { return new HangulFilenameView(std::move(filled)); }, [&] { emit e->itemsChanged(); });
     } else if (kind == "dashboard") {
         SendCheckupEngine e;
         engine = seconds([&] { e.addURLs(input); });
         count = e.hangul.items().size();
-        page = shown(new SendCheckupView(e, QUuid::createUuid()), [&] { emit e.rootsChanged(); });
+        page = shown([&] { return new SendCheckupView(e, QUuid::createUuid()); },
+                     [&] { emit e.rootsChanged(); });
     } else {
         return Probe::fail("usage: rows sources|entries|results|dashboard PATH");
     }
