@@ -1,6 +1,7 @@
 #include "Core/ScanRoots.h"
 
 #include "Core/ScanPaths.h"
+#include "Core/TrashFolder.h"
 
 namespace ScanSupport {
 
@@ -36,8 +37,11 @@ bool addRoots(std::vector<std::filesystem::path> &roots, const std::vector<std::
 {
     std::vector<std::filesystem::path> adding;
     adding.reserve(urls.size());
-    for (const auto &url : urls)
-        adding.push_back(resolve(url));
+    for (const auto &url : urls) {
+        // What lies in a Trash was thrown away: dropped on its own, it is passed over too.
+        if (auto root = resolve(url); !TrashFolder::holds(root))
+            adding.push_back(std::move(root));
+    }
     return appendRoots(roots, adding);
 }
 

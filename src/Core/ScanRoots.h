@@ -18,8 +18,8 @@ std::filesystem::path standardized(const std::filesystem::path &path);
 bool appendRoots(std::vector<std::filesystem::path> &roots, const std::vector<std::filesystem::path> &adding);
 
 // The drop step: appends the dropped URLs as appendRoots does, each first made a root by
-// `resolve` (links resolved, or the URL itself where that fails). Returns true when anything was
-// appended.
+// `resolve` (links resolved, or the URL itself where that fails); one that is or lies in a Trash
+// folder is left out. Returns true when anything was appended.
 bool addRoots(std::vector<std::filesystem::path> &roots, const std::vector<std::filesystem::path> &urls,
               std::filesystem::path (*resolve)(const std::filesystem::path &) = FilePath::realPathOrSame);
 

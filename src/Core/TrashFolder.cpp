@@ -118,4 +118,13 @@ bool is(const fs::path &path)
     return is(Folder::open(parent.empty() ? fs::path(".") : parent, false), name, true);
 }
 
+bool holds(const fs::path &path)
+{
+    for (fs::path at = path; at.has_relative_path(); at = at.parent_path()) {
+        if (is(at))
+            return true;
+    }
+    return false;
+}
+
 } // namespace TrashFolder

@@ -22,4 +22,7 @@ bool is(const Folder &holder, const std::string &name, bool followLinks = false)
 // The same for the entry at a path (a link to a Trash folder counts).
 bool is(const std::filesystem::path &path);
 
+// Whether the absolute path is a Trash folder or lies inside one.
+bool holds(const std::filesystem::path &path);
+
 } // namespace TrashFolder

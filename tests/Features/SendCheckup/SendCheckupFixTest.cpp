@@ -554,6 +554,11 @@ TEST(SendCheckupTrash, TheTrashInsideADroppedFolderIsNeverTheUsersFolder)
             EXPECT_EQ(source.entryName.find("shortcut"), std::string::npos) << source.entryName;
         }
 
+        // Nor is the Trash, or what it holds, diagnosed when dropped on its own.
+        SendCheckupEngine inside;
+        inside.addURLs({c.trash, c.trash / "files", c.trash / "files" / spring});
+        EXPECT_TRUE(inside.roots().empty());
+
         engine.undoLastFix();
         EXPECT_EQ(engine.lastUndoResult(), (SendCheckupEngine::UndoResult{4, 0}));
         auto after = TestSupport::entriesBelow(c.root);
