@@ -364,17 +364,9 @@ TEST_F(Windows, EveryUpdateButtonFollowsTheUpdater)
     EXPECT_TRUE(late.canCheckForUpdates());
 }
 
-TEST(Updater, FeedVersionsAreComparedPieceByPiece)
+// How versions compare is UpdateFeed's table; here, what a feed's text gives.
+TEST(Updater, FeedTextsAreEvaluatedAgainstTheCurrentVersion)
 {
-    const struct {
-        const char *candidate;
-        const char *current;
-        bool newer;
-    } cases[] = {{"1.0.1", "1.0.0", true},  {"1.10", "1.9", true}, {"1.0", "1.0.0", false},
-                 {"1.0.0", "1.0.1", false}, {"2", "1.9.9", true},  {"1.0.0.1", "1.0", true}};
-    for (const auto &c : cases)
-        EXPECT_EQ(Updater::isNewer(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
-
     using Kind = UpdateCheckResult::Kind;
     EXPECT_EQ(FeedUpdater::evaluate("{\"version\":\"1.2.0\",\"url\":\"https://x/\"}", "1.0.0").kind,
               Kind::newVersion);

@@ -144,13 +144,19 @@ TEST(UpdateFeed, ServedFeedsAreReadWithinTheBoundAndOnlyVersionsAreAnnounced)
     EXPECT_FALSE(missing.detail.isEmpty());
 }
 
-TEST(UpdateFeed, OnlyNumberVersionsCompare)
+TEST(UpdateFeed, VersionsCompareNumberByNumberAndOnlyNumbers)
 {
     const struct {
         const char *candidate;
         const char *current;
         bool newer;
     } cases[] = {
+        {"1.0.1", "1.0.0", true},
+        {"1.10", "1.9", true},
+        {"1.0", "1.0.0", false},
+        {"1.0.0", "1.0.1", false},
+        {"2", "1.9.9", true},
+        {"1.0.0.1", "1.0", true},
         {"<!DOCTYPE html>", "1.0.0", false},
         {"1.0.0-rc1", "1.0.0", false},
         {"2.0", "1.0-beta", false},
