@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,50 @@ FileError unreadable()
     return FileError(L("영상 정보를 읽을 수 없습니다"));
 }
 
-Input openInput(const fs::path &path)
+std::uint64_t bigEndian(const std::uint8_t *bytes, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// Whether one of the file's top-level boxes (atoms) claims to run past the end of the file: a file
+// cut short. A file whose fragments follow an empty index reads to where it was cut as if it were
+// whole, and so does one cut inside its last box. Bytes that do not look like a box (four
+// printable characters for its type) are left for FFmpeg to judge.
+bool boxRunsPastTheEnd(int fd, std::uint64_t size)
+{
+    std::uint64_t at = 0;
+    while (size - at >= 8) {
+        std::uint8_t head[16];
+        if (::pread(fd, head, 8, off_t(at)) != 8)
+            return false;
+        if (!std::all_of(head + 4, head + 8, [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; }))
+            return false;
+        std::uint64_t length = bigEndian(head, 4);
+        if (length == 1) { // the length follows as 64 bits
+            if (size - at < 16)
+                return true;
+            if (::pread(fd, head + 8, 8, off_t(at + 8)) != 8)
+                return false;
+            length = bigEndian(head + 8, 8);
+            if (length < 16)
+                return false;
+        } else if (length == 0) { // up to the end of the file
+            return false;
+        } else if (length < 8) {
+            return false;
+        }
+        if (length > size - at)
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+// The source opened for reading; `cutShort` (when given) tells whether its boxes run past its end.
+Input openInput(const fs::path &path, bool *cutShort = nullptr)
 {
     // The engine reports failures through its items; the libraries' own logging stays quiet.
     static std::once_flag quiet;
@@ -101,6 +145,8 @@ Input openInput(const fs::path &path)
     Input input;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (cutShort)
+            *cutShort = boxRunsPastTheEnd(fd, std::uint64_t(st.st_size));
         // The converter takes QuickTime and MPEG-4 files only, whatever their bytes claim.
         const AVInputFormat *mov = av_find_input_format("mov");
         const std::string name = "/proc/self/fd/" + std::to_string(fd);
@@ -178,9 +224,12 @@ public:
 
     void run()
     {
-        input_ = openInput(inputPath_);
+        bool cutShort = false;
+        input_ = openInput(inputPath_, &cutShort);
         if (!input_ || avformat_find_stream_info(input_.get(), nullptr) < 0)
             throw cannotConvert();
+        if (cutShort)
+            throw unreadable();
         videoIndex_ = firstVideoStream(input_.get());
         if (videoIndex_ < 0)
             throw cannotConvert();
@@ -192,6 +241,7 @@ public:
         openOutput();
 
         Packet packet(av_packet_alloc());
+        std::uint64_t videoPackets = 0;
         for (;;) {
             if (stop_)
                 throw FileError(L("변환이 완료되지 않았습니다"));
@@ -201,15 +251,19 @@ public:
             // A sample that could not be read whole: the file is damaged.
             if (read < 0 || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0)
                 throw unreadable();
-            if (packet->stream_index == videoIndex_)
+            if (packet->stream_index == videoIndex_) {
+                ++videoPackets;
                 decodeVideo(packet.get());
-            else if (packet->stream_index == audioIndex_)
+            } else if (packet->stream_index == audioIndex_)
                 handleAudio(packet.get());
             av_packet_unref(packet.get());
         }
         // The reading ends at the end of the file, also where a read failed or what the index
-        // promised (for fragments it grows while reading) is not there.
+        // promised (for fragments it grows while reading) is not there; a video without a single
+        // picture was not read either.
         checkWhole();
+        if (videoPackets == 0)
+            throw unreadable();
         decodeVideo(nullptr);
         encodeVideo(nullptr);
         if (audioDecoder_) {

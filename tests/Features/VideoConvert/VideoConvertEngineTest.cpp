@@ -314,27 +314,35 @@ TEST(VideoConvert, ReadOnlyFolderFailsAndLeavesNothing)
     EXPECT_EQ(TestSupport::entriesBelow(folder), (std::set<std::string>{"clip.mov"}));
 }
 
-// A clip with its index at the front, cut in half: the index promises samples the file no longer
-// holds, and reading would end early as if it were whole.
+// A clip cut in half: with its index at the front, the index promises samples the file no longer
+// holds; in fragments after an empty index, the last fragment's box runs past the end. Reading
+// would end early as if the file were whole.
 TEST(VideoConvert, ACutShortVideoFailsAndLeavesNothing)
 {
     TempDir dir;
-    // Three seconds (the later frame count and length win), so that half the file is past the index.
-    const auto whole = makeClip(dir / "whole.mp4", "64x48", hevc, aac,
-                                {"-movflags", "+faststart", "-frames:v", "90", "-t", "3"});
-    ASSERT_TRUE(indexFirst(whole));
-    const std::string bytes = TestSupport::readBytes(whole);
-    const auto folder = dir.folder("cut");
-    TestSupport::writeBytes(folder / "clip.mp4", bytes.substr(0, bytes.size() / 2)); // as `head -c` leaves it
+    for (const char *layout : {"+faststart", "frag_keyframe+empty_moov"}) {
+        SCOPED_TRACE(layout);
+        // Three seconds (the later frame count and length win), so that half the file is past the
+        // index.
+        const auto whole = makeClip(dir / "whole.mp4", "64x48", hevc, aac,
+                                    {"-movflags", layout, "-frames:v", "90", "-t", "3"});
+        if (std::string_view(layout) == "+faststart") {
+            ASSERT_TRUE(indexFirst(whole));
+        }
+        const std::string bytes = TestSupport::readBytes(whole);
+        const auto folder = dir.folder(std::string("cut ") + layout);
+        TestSupport::writeBytes(folder / "clip.mp4",
+                                bytes.substr(0, bytes.size() / 2)); // as `head -c` leaves it
 
-    Engine engine;
-    engine.addURLs({folder});
-    ASSERT_TRUE(waitUntil([&] { return analysed(engine); }));
-    ASSERT_EQ(engine.items()[0].status, Engine::Status::pending("HEVC · MP4")); // its index is whole
-    convertAndWait(engine);
-    EXPECT_EQ(engine.items()[0].status,
-              Engine::Status::failed("파일 처리 중 오류가 발생했습니다. (영상 정보를 읽을 수 없습니다)"));
-    EXPECT_EQ(TestSupport::entriesBelow(folder), (std::set<std::string>{"clip.mp4"}));
+        Engine engine;
+        engine.addURLs({folder});
+        ASSERT_TRUE(waitUntil([&] { return analysed(engine); }));
+        ASSERT_EQ(engine.items()[0].status, Engine::Status::pending("HEVC · MP4")); // its index is whole
+        convertAndWait(engine);
+        EXPECT_EQ(engine.items()[0].status,
+                  Engine::Status::failed("파일 처리 중 오류가 발생했습니다. (영상 정보를 읽을 수 없습니다)"));
+        EXPECT_EQ(TestSupport::entriesBelow(folder), (std::set<std::string>{"clip.mp4"}));
+    }
 }
 
 // Deeper than PATH_MAX, the source is read through a descriptor as the output is written.
