@@ -314,25 +314,43 @@ TEST(VideoConvert, ReadOnlyFolderFailsAndLeavesNothing)
     EXPECT_EQ(TestSupport::entriesBelow(folder), (std::set<std::string>{"clip.mov"}));
 }
 
-// A clip cut in half: with its index at the front, the index promises samples the file no longer
-// holds; in fragments after an empty index, the last fragment's box runs past the end. Reading
-// would end early as if the file were whole.
+// A clip cut short reads to the cut as if it were whole. With its index at the front, cut in half:
+// the index promises samples the file no longer holds. In fragments after an empty index, cut
+// inside a fragment's box, or right after the index: the box runs past the end, or no picture is
+// left at all.
 TEST(VideoConvert, ACutShortVideoFailsAndLeavesNothing)
 {
     TempDir dir;
-    for (const char *layout : {"+faststart", "frag_keyframe+empty_moov"}) {
-        SCOPED_TRACE(layout);
+    // Where the n-th fragment's box begins.
+    const auto fragment = [](const std::string &bytes, int n) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i)
+            at = bytes.find("moof", at + 1);
+        return at - 4;
+    };
+    const struct {
+        const char *what;
+        const char *layout;
+        std::function<std::size_t(const std::string &)> cut;
+    } cases[] = {
+        {"index first, cut in half", "+faststart", [](const std::string &b) { return b.size() / 2; }},
+        {"fragments, cut inside the second", "frag_keyframe+empty_moov",
+         [&](const std::string &b) { return fragment(b, 2) + 20; }},
+        {"fragments, only the empty index left", "frag_keyframe+empty_moov",
+         [&](const std::string &b) { return fragment(b, 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         // Three seconds (the later frame count and length win), so that half the file is past the
-        // index.
+        // index; a key frame every second, so that there are three fragments.
         const auto whole = makeClip(dir / "whole.mp4", "64x48", hevc, aac,
-                                    {"-movflags", layout, "-frames:v", "90", "-t", "3"});
-        if (std::string_view(layout) == "+faststart") {
+                                    {"-movflags", c.layout, "-frames:v", "90", "-t", "3", "-g", "30"});
+        if (std::string_view(c.layout) == "+faststart") {
             ASSERT_TRUE(indexFirst(whole));
         }
         const std::string bytes = TestSupport::readBytes(whole);
-        const auto folder = dir.folder(std::string("cut ") + layout);
-        TestSupport::writeBytes(folder / "clip.mp4",
-                                bytes.substr(0, bytes.size() / 2)); // as `head -c` leaves it
+        const auto folder = dir.folder(c.what);
+        TestSupport::writeBytes(folder / "clip.mp4", bytes.substr(0, c.cut(bytes))); // as `head -c` leaves it
 
         Engine engine;
         engine.addURLs({folder});
