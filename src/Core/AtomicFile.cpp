@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -170,8 +171,8 @@ AtomicFile::AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, fs:
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
     : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)), hidden_(std::move(other.hidden_)),
       target_(std::move(other.target_)), mode_(other.mode_), free_(other.free_), sync_(other.sync_),
-      prepared_(other.prepared_), pending_(std::exchange(other.pending_, false)), size_(other.size_),
-      handedToDisk_(other.handedToDisk_)
+      prepared_(other.prepared_), synced_(other.synced_), pending_(std::exchange(other.pending_, false)),
+      size_(other.size_), handedToDisk_(other.handedToDisk_)
 {
 }
 
@@ -289,9 +290,10 @@ void AtomicFile::prepareForName()
 {
     if (prepared_)
         return;
-    if (mode_ && (*mode_ & ownerAccess) != ownerAccess && ::fchmod(fd_.get(), mode_t(*mode_)) != 0)
+    if (!synced_ && !applyMode())
         fail(errno);
-    const int error = sync_ == Sync::full    ? syncDescriptor(fd_.get())
+    const int error = synced_                ? 0
+                      : sync_ == Sync::full  ? syncDescriptor(fd_.get())
                       : sync_ == Sync::light ? writeBack(fd_.get())
                                              : 0;
     if (error != 0)
@@ -301,6 +303,37 @@ void AtomicFile::prepareForName()
     if (!hidden_.empty() && fd_.valid() && !fd_.close() && errno != EINTR)
         fail(errno);
     prepared_ = true;
+}
+
+bool AtomicFile::applyMode()
+{
+    return !mode_ || (*mode_ & ownerAccess) == ownerAccess || ::fchmod(fd_.get(), mode_t(*mode_)) == 0;
+}
+
+void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
+{
+    // The permission bits are part of what reaches the disk before the name.
+    std::vector<AtomicFile *> waiting;
+    for (AtomicFile *file : files) {
+        if (file->sync_ == Sync::full && !file->prepared_ && !file->synced_ && file->fd_.valid() &&
+            file->applyMode())
+            waiting.push_back(file);
+    }
+    if (waiting.size() < 2)
+        return;
+    // The disk starts on every file at once; then each file system is synced once.
+    for (AtomicFile *file : waiting)
+        ::sync_file_range(file->fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::map<dev_t, bool> synced;
+    for (AtomicFile *file : waiting) {
+        struct stat st {};
+        if (::fstat(file->fd_.get(), &st) != 0)
+            continue;
+        const auto [at, first] = synced.try_emplace(st.st_dev, false);
+        if (first)
+            at->second = ::syncfs(file->fd_.get()) == 0;
+        file->synced_ = at->second;
+    }
 }
 
 int AtomicFile::giveName(const std::string &name)

@@ -82,6 +82,12 @@ public:
     // Removes the file now (the destructor does the same).
     void discard() noexcept;
 
+    // Brings the data of these files to the disk together, with one sync of each file system they
+    // are on instead of one per file (and one journal commit), so that a job making many small
+    // files waits for the disk about once. Each file's commit then finds its data synced; where
+    // the file system's sync fails, each commit syncs its own file and says which one failed.
+    static void syncTogether(std::span<AtomicFile *const> files);
+
 private:
     AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, std::filesystem::path target);
     static AtomicFile create(Descriptor folder, const std::filesystem::path &target);
@@ -90,6 +96,9 @@ private:
     std::string nameFor(std::string_view name);
     // Applies the permission bits and syncs the data: what comes before any name.
     void prepareForName();
+    // Gives the file the permission bits asked for where they withhold the owner's own access
+    // (else they are given with the name); false with errno set when that fails.
+    bool applyMode();
     // Links the unnamed file (or moves the hidden one) to `name`: 0 or the errno value.
     int giveName(const std::string &name);
     // After the name: closes the descriptor and syncs the folder.
@@ -104,6 +113,7 @@ private:
     enum class Sync { full, light, none };
     Sync sync_ = Sync::full;
     bool prepared_ = false; // permissions applied and data synced, ready for a name
+    bool synced_ = false;   // the data was synced with others (syncTogether)
     bool pending_ = true;   // removed at the end unless committed
     std::uint64_t size_ = 0;
     std::uint64_t handedToDisk_ = 0; // what write() has already asked the disk to take

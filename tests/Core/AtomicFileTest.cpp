@@ -188,6 +188,39 @@ TEST(AtomicFile, SyncsBeforeTheName)
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"entry.txt"}));
 }
 
+// Files synced together reach the disk with one sync of their file system: their commits need no
+// fsync of their own (refused here). A lone file is synced as before.
+TEST(AtomicFile, FilesSyncedTogetherNeedNoSyncOfTheirOwn)
+{
+    TempDir dir;
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
+        FolderSyncs batch; // the folder's own sync, refused too, waits for the end
+        AtomicFile a = AtomicFile::beside(dir / "a.txt");
+        AtomicFile b = AtomicFile::beside(dir / "b.txt");
+        AtomicFile lone = AtomicFile::beside(dir / "lone.txt");
+        for (AtomicFile *file : {&a, &b, &lone})
+            file->write(std::string_view("data"));
+        AtomicFile *const together[] = {&a, &b};
+        AtomicFile::syncTogether(together);
+        AtomicFile *const alone[] = {&lone};
+        AtomicFile::syncTogether(alone);
+        try {
+            a.commit();
+            b.commit();
+        } catch (const FileError &) {
+            return 1;
+        }
+        try {
+            lone.commit();
+        } catch (const FileError &e) {
+            return e.error() == EIO ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(result, 0) << "1: synced together yet synced again, 2: another error, 3: lone file not synced";
+    EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
 // A batch syncs each folder once, however many files were committed in it, before finish()
 // returns; it keeps only so many folders waiting; without one every commit syncs its folder.
 TEST(AtomicFile, BatchSyncsEachFolderOnce)

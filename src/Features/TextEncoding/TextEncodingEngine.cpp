@@ -1,6 +1,7 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/Descriptor.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
@@ -19,6 +20,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -314,6 +316,14 @@ void TextEncodingEngine::reevaluate()
         emit itemsChanged();
 }
 
+struct TextEncodingEngine::Converted {
+    std::size_t row = 0;
+    Item item;
+    fs::path file;
+    Descriptor folder; // the file's folder as reached from its root
+    AtomicFile text;
+};
+
 void TextEncodingEngine::convertAll()
 {
     // Rows that reach one file (a link and the file it points to) share its one conversion: a
@@ -323,33 +333,64 @@ void TextEncodingEngine::convertAll()
     // Each folder's new names reach the disk once, before the pass ends.
     FolderSyncs syncs;
     std::vector<std::size_t> converted;
+    // Files are converted a group at a time, and the group's new texts reach the disk together
+    // before any original goes to the Trash: one wait for the disk instead of one per file.
+    constexpr std::size_t groupSize = 64;
+    std::vector<Converted> group;
+    group.reserve(groupSize);
+    const auto settle = [&](std::size_t row, const fs::path *file, Status status) {
+        if (file)
+            outcomes.emplace(*file, status);
+        if (status.kind == Status::Kind::done)
+            converted.push_back(row);
+        items_[row].status = std::move(status);
+    };
+    const auto finishGroup = [&] {
+        if (group.empty())
+            return;
+        std::vector<AtomicFile *> texts;
+        for (Converted &c : group)
+            texts.push_back(&c.text);
+        AtomicFile::syncTogether(texts);
+        for (Converted &c : group) {
+            Status status = Status::done();
+            try {
+                replace(c);
+            } catch (const FileError &error) {
+                status = Status::failed(error.description());
+            }
+            settle(c.row, &c.file, std::move(status));
+        }
+        group.clear();
+        emit itemsChanged();
+    };
     const auto count = items_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (items_[i].status.kind != Status::Kind::pending)
             continue;
         const Item copy = items_[i];
         const auto file = fileToRewrite(copy.url);
-        const auto known = file ? outcomes.find(*file) : outcomes.end();
-        Status status;
-        if (known != outcomes.end()) {
-            status = known->second;
-        } else {
-            try {
-                if (!file)
-                    throw ioError("파일을 읽을 수 없습니다");
-                convert(copy, *file, folders);
-                status = Status::done();
-            } catch (const FileError &error) {
-                status = Status::failed(error.description());
-            }
-            if (file)
-                outcomes.emplace(*file, status);
+        if (file &&
+            std::any_of(group.begin(), group.end(), [&](const Converted &c) { return c.file == *file; }))
+            finishGroup();
+        if (const auto known = file ? outcomes.find(*file) : outcomes.end(); known != outcomes.end()) {
+            settle(i, nullptr, known->second);
+            emit itemsChanged();
+            continue;
         }
-        if (status.kind == Status::Kind::done)
-            converted.push_back(i);
-        items_[i].status = std::move(status);
-        emit itemsChanged();
+        try {
+            if (!file)
+                throw ioError("파일을 읽을 수 없습니다");
+            group.push_back(convert(copy, *file, folders));
+            group.back().row = i;
+        } catch (const FileError &error) {
+            settle(i, file ? &*file : nullptr, Status::failed(error.description()));
+            emit itemsChanged();
+        }
+        if (group.size() == groupSize)
+            finishGroup();
     }
+    finishGroup();
     finishFolderSyncs(syncs, items_, converted);
 }
 
@@ -359,7 +400,8 @@ void TextEncodingEngine::convertAll()
 // back. A link is never replaced by a file: `file` is the file it points to, converted in its
 // place, so the link keeps pointing to it. Both steps act in the file's folder as reached from its
 // root, never through a link put in a folder's place since the scan.
-void TextEncodingEngine::convert(const Item &item, const fs::path &file, ItemFolders &folders)
+TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, const fs::path &file,
+                                                          ItemFolders &folders)
 {
     const int folder = folders.folderOf(file);
     if (folder < 0)
@@ -401,7 +443,18 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file, ItemFol
         throw changedSinceScan();
     transcoder.finish(out);
     flush();
+    Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!held.valid())
+        throw FileError::folderFailed(errno);
+    return Converted{0, item, file, std::move(held), std::move(*converted)};
+}
 
+// The original goes to the Trash and the converted text takes its name.
+void TextEncodingEngine::replace(Converted &converted)
+{
+    const Item &item = converted.item;
+    const fs::path &file = converted.file;
+    const int folder = converted.folder.get();
     // Checked again right before the move: an edit made while the conversion ran would go to the
     // Trash otherwise.
     if (FileIdentity::at(file) != item.identity)
@@ -431,7 +484,7 @@ void TextEncodingEngine::convert(const Item &item, const fs::path &file, ItemFol
     }
 
     try {
-        converted->commit();
+        converted.text.commit();
     } catch (const FileError &) {
         putBack();
         throw FileError::writeFailed(file);

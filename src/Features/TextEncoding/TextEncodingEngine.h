@@ -109,7 +109,10 @@ private:
     bool addFile(const std::filesystem::path &path, bool requireTextExtension);
     bool needsConversion(const Item &item) const;
     void reevaluate();
-    void convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders);
+    // A file converted into an unnamed new file, waiting for the original's move to the Trash.
+    struct Converted;
+    Converted convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders);
+    static void replace(Converted &converted);
     void clearItems() override { items_.clear(); }
 
     TargetEncoding target_ = TargetEncoding::utf8;
