@@ -349,6 +349,7 @@ void TextEncodingEngine::convertAll()
         if (group.empty())
             return;
         std::vector<AtomicFile *> texts;
+        texts.reserve(group.size());
         for (Converted &c : group)
             texts.push_back(&c.text);
         AtomicFile::syncTogether(texts);

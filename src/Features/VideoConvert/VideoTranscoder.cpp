@@ -118,9 +118,7 @@ bool boxRunsPastTheEnd(int fd, std::uint64_t size)
             length = bigEndian(head + 8, 8);
             if (length < 16)
                 return false;
-        } else if (length == 0) { // up to the end of the file
-            return false;
-        } else if (length < 8) {
+        } else if (length < 8) { // 0: up to the end of the file; below 8: no box
             return false;
         }
         if (length > size - at)
