@@ -160,6 +160,12 @@ std::string trashName(const std::string &name, int attempt)
     return stem + suffix + extension;
 }
 
+// Whether `name` names one entry of a folder.
+bool isEntryName(const std::string &name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 } // namespace
 
 Trash &Trash::shared()
@@ -205,8 +211,7 @@ fs::path Trash::moveToTrash(const fs::path &itemPath)
 
 fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item)
 {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-        !item.is_absolute())
+    if (!isEntryName(name) || !item.is_absolute())
         failMove(item, EINVAL);
     struct stat st;
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -283,9 +288,8 @@ void Trash::restore(const fs::path &trashed, const fs::path &original)
 void FreedesktopTrash::restoreAt(const fs::path &trashed, int folder, const std::string &name,
                                  const fs::path &original)
 {
-    const int error = name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
-                          ? EINVAL
-                          : renameNoReplaceAt(AT_FDCWD, trashed.c_str(), folder, name.c_str());
+    const int error =
+        isEntryName(name) ? renameNoReplaceAt(AT_FDCWD, trashed.c_str(), folder, name.c_str()) : EINVAL;
     if (error != 0) {
         throw Trash::Error(
             L("'%@' 항목을 휴지통에서 되돌리지 못했습니다. (%@)", nameOf(original), errorText(error)));

@@ -23,42 +23,40 @@ QString TweaksEngine::toString(RestartTarget target)
 std::vector<TweaksEngine::Section> TweaksEngine::sections()
 {
     // Built when asked, in the interface language of the moment.
-    return [] {
-        const QString desktopServices = QStringLiteral("com.apple.desktopservices");
-        const QString finder = QStringLiteral("com.apple.finder");
-        return std::vector<Section>{
-            {QStringLiteral("prevention"),
-             L(".DS_Store 예방"),
-             {
-                 {QStringLiteral("usb-dsstore"), L("USB·외장하드에 .DS_Store 만들지 않기"),
-                  L("다음에 연결하는 드라이브부터 적용됩니다"), desktopServices,
-                  QStringLiteral("DSDontWriteUSBStores"), std::nullopt},
-                 {QStringLiteral("network-dsstore"), L("네트워크 드라이브에 .DS_Store 만들지 않기"),
-                  L("NAS·공유 폴더를 쓰는 Windows 동료가 좋아합니다"), desktopServices,
-                  QStringLiteral("DSDontWriteNetworkStores"), std::nullopt},
-             }},
-            {QStringLiteral("finder"),
-             QStringLiteral("Finder"),
-             {
-                 {QStringLiteral("show-extensions"), L("파일 확장자 항상 표시"),
-                  L("\"보고서\"가 아니라 \"보고서.hwp\"로 보입니다"), QStringLiteral("NSGlobalDomain"),
-                  QStringLiteral("AppleShowAllExtensions"), RestartTarget::finder},
-                 {QStringLiteral("show-hidden"), L("숨김 파일 보기"),
-                  L(".으로 시작하는 파일과 폴더를 Finder에 표시합니다"), finder,
-                  QStringLiteral("AppleShowAllFiles"), RestartTarget::finder},
-                 {QStringLiteral("path-in-title"), L("Finder 제목에 전체 경로 표시"),
-                  L("지금 보고 있는 폴더의 위치를 한눈에 알 수 있습니다"), finder,
-                  QStringLiteral("_FXShowPosixPathInTitle"), RestartTarget::finder},
-             }},
-            {QStringLiteral("screenshot"),
-             L("스크린샷"),
-             {
-                 {QStringLiteral("no-shadow"), L("창 스크린샷 그림자 제거"),
-                  L("문서에 붙일 때 깔끔한 이미지가 됩니다"), screenshotDomain,
-                  QStringLiteral("disable-shadow"), RestartTarget::systemUIServer},
-             }},
-        };
-    }();
+    const QString desktopServices = QStringLiteral("com.apple.desktopservices");
+    const QString finder = QStringLiteral("com.apple.finder");
+    return std::vector<Section>{
+        {QStringLiteral("prevention"),
+         L(".DS_Store 예방"),
+         {
+             {QStringLiteral("usb-dsstore"), L("USB·외장하드에 .DS_Store 만들지 않기"),
+              L("다음에 연결하는 드라이브부터 적용됩니다"), desktopServices,
+              QStringLiteral("DSDontWriteUSBStores"), std::nullopt},
+             {QStringLiteral("network-dsstore"), L("네트워크 드라이브에 .DS_Store 만들지 않기"),
+              L("NAS·공유 폴더를 쓰는 Windows 동료가 좋아합니다"), desktopServices,
+              QStringLiteral("DSDontWriteNetworkStores"), std::nullopt},
+         }},
+        {QStringLiteral("finder"),
+         QStringLiteral("Finder"),
+         {
+             {QStringLiteral("show-extensions"), L("파일 확장자 항상 표시"),
+              L("\"보고서\"가 아니라 \"보고서.hwp\"로 보입니다"), QStringLiteral("NSGlobalDomain"),
+              QStringLiteral("AppleShowAllExtensions"), RestartTarget::finder},
+             {QStringLiteral("show-hidden"), L("숨김 파일 보기"),
+              L(".으로 시작하는 파일과 폴더를 Finder에 표시합니다"), finder,
+              QStringLiteral("AppleShowAllFiles"), RestartTarget::finder},
+             {QStringLiteral("path-in-title"), L("Finder 제목에 전체 경로 표시"),
+              L("지금 보고 있는 폴더의 위치를 한눈에 알 수 있습니다"), finder,
+              QStringLiteral("_FXShowPosixPathInTitle"), RestartTarget::finder},
+         }},
+        {QStringLiteral("screenshot"),
+         L("스크린샷"),
+         {
+             {QStringLiteral("no-shadow"), L("창 스크린샷 그림자 제거"),
+              L("문서에 붙일 때 깔끔한 이미지가 됩니다"), screenshotDomain, QStringLiteral("disable-shadow"),
+              RestartTarget::systemUIServer},
+         }},
+    };
 }
 
 TweaksEngine::Helpers TweaksEngine::defaultHelpers()
