@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -171,8 +172,8 @@ AtomicFile::AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, fs:
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
     : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)), hidden_(std::move(other.hidden_)),
       target_(std::move(other.target_)), mode_(other.mode_), free_(other.free_), sync_(other.sync_),
-      prepared_(other.prepared_), synced_(other.synced_), pending_(std::exchange(other.pending_, false)),
-      size_(other.size_), handedToDisk_(other.handedToDisk_)
+      prepared_(other.prepared_), synced_(other.synced_), dataWaits_(other.dataWaits_),
+      pending_(std::exchange(other.pending_, false)), size_(other.size_), handedToDisk_(other.handedToDisk_)
 {
 }
 
@@ -292,10 +293,18 @@ void AtomicFile::prepareForName()
         return;
     if (!synced_ && !applyMode())
         fail(errno);
-    const int error = synced_                ? 0
-                      : sync_ == Sync::full  ? syncDescriptor(fd_.get())
-                      : sync_ == Sync::light ? writeBack(fd_.get())
-                                             : 0;
+    int error = 0;
+    if (synced_ || sync_ == Sync::none) {
+    } else if (sync_ == Sync::full) {
+        error = syncDescriptor(fd_.get());
+    } else if (FolderSyncs::current()) {
+        // In a batch the record's data only starts for the disk here (so a journaling file system
+        // writes it before the name); the batch's one sync of the file system waits for it.
+        ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        dataWaits_ = true;
+    } else {
+        error = writeBack(fd_.get());
+    }
     if (error != 0)
         fail(error);
     // The hidden file is closed before its move: a failed close can mean the data never reached
@@ -321,9 +330,7 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
     }
     if (waiting.size() < 2)
         return;
-    // The disk starts on every file at once; then each file system is synced once.
-    for (AtomicFile *file : waiting)
-        ::sync_file_range(file->fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // Each file system is synced once: its sync writes every file's data at once.
     std::map<dev_t, bool> synced;
     for (AtomicFile *file : waiting) {
         struct stat st {};
@@ -355,15 +362,19 @@ void AtomicFile::named(const std::string &name)
     pending_ = false;
     hidden_.clear();
     target_ = folderOf(target_) / name;
+    // The new entry itself reaches the disk with its folder, now or with the job's batch; data
+    // left to a batch that cannot hold the folder is written back here.
+    FolderSyncs *syncs = sync_ == Sync::none ? nullptr : FolderSyncs::current();
+    const int dataError =
+        syncs && !syncs->wait(folder_.get(), target_, dataWaits_) && dataWaits_ && fd_.valid()
+            ? writeBack(fd_.get())
+            : 0;
     if (fd_.valid() && !fd_.close() && errno != EINTR)
         throw FileError::writeFailed(target_, errno);
-    if (sync_ == Sync::none)
+    if (dataError != 0)
+        throw FileError::writeFailed(target_, dataError);
+    if (sync_ == Sync::none || syncs)
         return;
-    // The new entry itself reaches the disk with its folder, now or with the job's batch.
-    if (FolderSyncs *syncs = FolderSyncs::current()) {
-        syncs->wait(folder_.get(), target_);
-        return;
-    }
     Descriptor folder(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid()) {
         if (const int error = syncFolder(folder.get()))
@@ -456,8 +467,7 @@ FolderSyncs::FolderSyncs() : outer_(std::exchange(batch, this)) {}
 FolderSyncs::~FolderSyncs()
 {
     batch = outer_;
-    for (const Waiting &waiting : waiting_)
-        syncFolder(waiting.folder.get());
+    syncWaiting();
 }
 
 FolderSyncs *FolderSyncs::current()
@@ -470,32 +480,49 @@ std::uint64_t FolderSyncs::made()
     return folderSyncsMade;
 }
 
-void FolderSyncs::wait(int folder, const fs::path &committed)
+bool FolderSyncs::wait(int folder, const fs::path &committed, bool dataToo)
 {
     struct stat st {};
     if (::fstat(folder, &st) == 0) {
         for (Waiting &waiting : waiting_) {
             if (waiting.device == st.st_dev && waiting.inode == st.st_ino) {
                 waiting.last = committed;
-                return;
+                waiting.dataToo = waiting.dataToo || dataToo;
+                return true;
             }
         }
     }
     if (waiting_.size() >= waitingFolders)
         finish();
     Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (readable.valid())
-        waiting_.push_back({std::move(readable), st.st_dev, st.st_ino, committed});
+    if (!readable.valid())
+        return false;
+    waiting_.push_back({std::move(readable), st.st_dev, st.st_ino, committed, dataToo});
+    return true;
+}
+
+std::optional<FileError> FolderSyncs::syncWaiting()
+{
+    std::optional<FileError> failed;
+    const auto fail = [&](const Waiting &waiting, int error) {
+        if (error != 0 && !failed)
+            failed = FileError::writeFailed(waiting.last, error);
+    };
+    const std::vector<Waiting> waiting = std::exchange(waiting_, {});
+    // Files whose data only started for the disk: one sync of each file system they are on.
+    std::set<dev_t> synced;
+    for (const Waiting &w : waiting) {
+        if (w.dataToo && synced.insert(w.device).second && ::syncfs(w.folder.get()) != 0)
+            fail(w, cannotSync(errno) ? 0 : errno);
+    }
+    for (const Waiting &w : waiting)
+        fail(w, syncFolder(w.folder.get()));
+    return failed;
 }
 
 void FolderSyncs::finish()
 {
-    std::optional<FileError> failed;
-    for (const Waiting &waiting : std::exchange(waiting_, {})) {
-        if (const int error = syncFolder(waiting.folder.get()); error != 0 && !failed)
-            failed = FileError::writeFailed(waiting.last, error);
-    }
-    if (failed)
+    if (std::optional<FileError> failed = syncWaiting())
         throw *failed;
 }
 

@@ -22,6 +22,7 @@
 // and its kin take a name within that folder, never a path.
 //
 // Every failure throws FileError("쓰기 실패: <target>") with the C library's error number.
+class FileError;
 class FolderSyncs;
 
 class AtomicFile {
@@ -66,7 +67,8 @@ public:
     // The data is written to the disk before the name, without waiting for the file system's
     // journal, which the folder's sync then writes: for a small record of something still there (a
     // Trash's info file). A power cut before that sync can lose the record, never leave it partial
-    // on a journaling file system.
+    // on a journaling file system. In a batch the data only starts for the disk before the name,
+    // and the batch syncs the file system once for all such records.
     void syncLightly() { sync_ = Sync::light; }
 
     // Gives the file the name `name` in its folder (the target's own when empty) without replacing
@@ -112,9 +114,10 @@ private:
     bool free_ = false;            // commit() takes a free name
     enum class Sync { full, light, none };
     Sync sync_ = Sync::full;
-    bool prepared_ = false; // permissions applied and data synced, ready for a name
-    bool synced_ = false;   // the data was synced with others (syncTogether)
-    bool pending_ = true;   // removed at the end unless committed
+    bool prepared_ = false;  // permissions applied and data synced, ready for a name
+    bool synced_ = false;    // the data was synced with others (syncTogether)
+    bool dataWaits_ = false; // a light sync left to the batch's sync of the file system
+    bool pending_ = true;    // removed at the end unless committed
     std::uint64_t size_ = 0;
     std::uint64_t handedToDisk_ = 0; // what write() has already asked the disk to take
 };
@@ -144,10 +147,15 @@ private:
         dev_t device;
         ino_t inode;
         std::filesystem::path last; // the last file committed in it, named if its sync fails
+        bool dataToo;               // a file named in it waits for its data too (a light sync)
     };
     // The batch of this thread, if any.
     static FolderSyncs *current();
-    void wait(int folder, const std::filesystem::path &committed);
+    // Leaves the folder's sync (and with `dataToo` its file system's) to the batch; false when
+    // the folder cannot be held open for it.
+    bool wait(int folder, const std::filesystem::path &committed, bool dataToo);
+    // Syncs what waits and empties the list; the first failure, if any.
+    std::optional<FileError> syncWaiting();
 
     std::vector<Waiting> waiting_;
     FolderSyncs *outer_;
