@@ -324,7 +324,7 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
     // The permission bits are part of what reaches the disk before the name.
     std::vector<AtomicFile *> waiting;
     for (AtomicFile *file : files) {
-        if (file->sync_ == Sync::full && !file->prepared_ && !file->synced_ && file->fd_.valid() &&
+        if (file->sync_ != Sync::none && !file->prepared_ && !file->synced_ && file->fd_.valid() &&
             file->applyMode())
             waiting.push_back(file);
     }

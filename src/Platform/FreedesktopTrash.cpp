@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,7 +211,16 @@ fs::path Trash::moveToTrash(const fs::path &itemPath)
     return moveToTrashAt(folder.get(), name, item);
 }
 
-fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item)
+namespace {
+
+// Where a move goes: the Trash's files/ and info/ folders and the text of the item's record.
+struct Destination {
+    fs::path files;
+    fs::path info;
+    std::string record;
+};
+
+Destination destinationFor(int folder, const std::string &name, const fs::path &item)
 {
     if (!isEntryName(name) || !item.is_absolute())
         failMove(item, EINVAL);
@@ -221,7 +232,7 @@ fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, co
     const dev_t device = st.st_dev;
 
     TrashPlace place;
-    const fs::path home = homeTrash();
+    const fs::path home = FreedesktopTrash::homeTrash();
     if (deviceOf(home) == device) {
         place.folder = home;
     } else {
@@ -231,46 +242,116 @@ fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, co
             throw Trash::Error(L("'%@' 항목이 있는 볼륨에 휴지통을 만들 수 없습니다.", nameOf(item)));
         place = *volume;
     }
-    const fs::path files = place.folder / "files";
-    const fs::path info = place.folder / "info";
-    for (const fs::path &dir : {files, info}) {
+    Destination to{place.folder / "files", place.folder / "info", {}};
+    for (const fs::path &dir : {to.files, to.info}) {
         if (int error = makeFolders(dir))
             failMove(item, error);
     }
-    const Descriptor filesFolder(::open(files.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!filesFolder.valid())
-        failMove(item, errno);
-
     const std::string recorded =
         place.relativeBase.empty() ? item.native() : item.lexically_relative(place.relativeBase).native();
-    const std::string infoText =
-        "[Trash Info]\nPath=" + escapePath(recorded) + "\nDeletionDate=" + deletionDate() + "\n";
+    to.record = "[Trash Info]\nPath=" + escapePath(recorded) + "\nDeletionDate=" + deletionDate() + "\n";
+    return to;
+}
 
+// The record, written and not yet named: its name reserves the item's name in files/. It describes
+// a file that stays in the Trash, so a power cut that loses it loses none of the user's data: its
+// name waits for the folder's sync, not for a journal commit of its own.
+AtomicFile newRecord(const Destination &to)
+{
+    AtomicFile record = AtomicFile::beside(to.info / ".trashinfo");
+    record.syncLightly();
+    record.setPermissions(0600);
+    record.write(to.record);
+    return record;
+}
+
+// Names the record (the one written ahead first) under the first free name and moves the item.
+fs::path moveInto(int folder, const std::string &name, const fs::path &item, const Destination &to,
+                  std::optional<AtomicFile> &record)
+{
+    const Descriptor filesFolder(::open(to.files.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!filesFolder.valid())
+        failMove(item, errno);
     for (int attempt = 1; attempt <= 10000; ++attempt) {
         const std::string candidate = trashName(name, attempt);
-        const fs::path infoPath = info / (candidate + ".trashinfo");
-        // The info file reserves the name: it appears whole under it, or not at all. It describes a
-        // file that stays in the Trash, so a power cut that loses it loses none of the user's data:
-        // its name waits for the folder's sync, not for a journal commit of its own.
+        const std::string recordName = candidate + ".trashinfo";
         try {
-            AtomicFile record = AtomicFile::beside(infoPath);
-            record.syncLightly();
-            record.setPermissions(0600);
-            record.write(infoText);
-            record.commit();
+            if (!record)
+                record.emplace(newRecord(to));
+            record->commit(recordName); // on EEXIST it stays unnamed, for the next name
         } catch (const FileError &error) {
             if (error.error() == EEXIST)
                 continue;
             failMove(item, error.error() != 0 ? error.error() : EIO);
         }
+        record.reset();
         const int error = renameNoReplaceAt(folder, name.c_str(), filesFolder.get(), candidate.c_str());
         if (error == 0)
-            return files / candidate;
-        ::unlink(infoPath.c_str());
+            return to.files / candidate;
+        ::unlink((to.info / recordName).c_str());
         if (error != EEXIST)
             failMove(item, error);
     }
     failMove(item, EEXIST);
+}
+
+class PreparedMove final : public Trash::Move {
+public:
+    PreparedMove(int folder, std::string name, fs::path item, Destination to)
+        : folder_(folder), name_(std::move(name)), item_(std::move(item)), to_(std::move(to)),
+          record_(newRecord(to_))
+    {
+    }
+    AtomicFile *record() override { return record_ ? &*record_ : nullptr; }
+    fs::path finish() override { return moveInto(folder_, name_, item_, to_, record_); }
+
+private:
+    int folder_;
+    std::string name_;
+    fs::path item_;
+    Destination to_;
+    std::optional<AtomicFile> record_;
+};
+
+// A move left whole to finish().
+class LaterMove final : public Trash::Move {
+public:
+    LaterMove(Trash &trash, int folder, std::string name, fs::path item)
+        : trash_(trash), folder_(folder), name_(std::move(name)), item_(std::move(item))
+    {
+    }
+    fs::path finish() override { return trash_.moveToTrashAt(folder_, name_, item_); }
+
+private:
+    Trash &trash_;
+    int folder_;
+    std::string name_;
+    fs::path item_;
+};
+
+} // namespace
+
+std::unique_ptr<Trash::Move> Trash::prepareMoveAt(int folder, const std::string &name, const fs::path &item)
+{
+    return std::make_unique<LaterMove>(*this, folder, name, item);
+}
+
+fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item)
+{
+    std::optional<AtomicFile> record;
+    return moveInto(folder, name, item, destinationFor(folder, name, item), record);
+}
+
+std::unique_ptr<Trash::Move> FreedesktopTrash::prepareMoveAt(int folder, const std::string &name,
+                                                             const fs::path &item)
+{
+    // What fails here fails again, and is reported, when the move is made.
+    try {
+        return std::make_unique<PreparedMove>(folder, name, item, destinationFor(folder, name, item));
+    } catch (const Trash::Error &) {
+    } catch (const FileError &) {
+    }
+    return Trash::prepareMoveAt(folder, name, item);
 }
 
 void Trash::restore(const fs::path &trashed, const fs::path &original)

@@ -13,6 +13,8 @@ class FreedesktopTrash final : public Trash {
 public:
     std::filesystem::path moveToTrashAt(int folder, const std::string &name,
                                         const std::filesystem::path &item) override;
+    std::unique_ptr<Move> prepareMoveAt(int folder, const std::string &name,
+                                        const std::filesystem::path &item) override;
     void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
                    const std::filesystem::path &original) override;
 

@@ -3,9 +3,12 @@
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+class AtomicFile;
 
 // The Trash, after the freedesktop Trash specification, on byte paths.
 class Trash {
@@ -33,6 +36,22 @@ public:
     // The same for an item reached by its path (the folder that holds it opened with links
     // resolved).
     std::filesystem::path moveToTrash(const std::filesystem::path &item);
+
+    // A move in two steps, for a job that moves many items: the record of the move is written
+    // first, so that it reaches the disk together with the job's other new files (record(), for
+    // AtomicFile::syncTogether) instead of on its own; finish() then moves the item as
+    // moveToTrashAt does, with the same outcome and errors. Preparing touches nothing of the
+    // user's; the folder's descriptor must stay open until the move is finished.
+    class Move {
+    public:
+        virtual ~Move() = default;
+        // The record written ahead and not yet named, or null.
+        virtual AtomicFile *record() { return nullptr; }
+        virtual std::filesystem::path finish() = 0;
+    };
+    // By default the whole move is left to finish().
+    virtual std::unique_ptr<Move> prepareMoveAt(int folder, const std::string &name,
+                                                const std::filesystem::path &item);
     // Puts a trashed item back as the entry `name` of the folder open as `folder` (never replacing
     // anything there) and removes its .trashinfo. `original` is its path, named in messages. Like
     // the move, it acts on the folder's descriptor and never follows a link planted since.

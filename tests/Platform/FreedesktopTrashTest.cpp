@@ -1,5 +1,6 @@
 #include "Platform/FreedesktopTrash.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
@@ -9,8 +10,10 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using TestSupport::TempDir;
@@ -79,6 +82,51 @@ TEST(FreedesktopTrash, SameNameTwiceGetsNumberedAndNothingIsReplaced)
     EXPECT_EQ(TestSupport::readBytes(second), "two");
     EXPECT_EQ(TestSupport::readBytes(fourth), "four");
     EXPECT_NE(infoOf(second).find((dir / "b/.DS_Store").native()), std::string::npos);
+}
+
+// Moves prepared ahead write their records first, and those reach the disk with the job's one sync
+// of the file system: finishing them writes nothing back on its own (refused here), where a move
+// made at once does. A name taken meanwhile still moves the later one to the next name.
+TEST(FreedesktopTrash, PreparedMovesShareTheJobsSync)
+{
+    TestSupport::removeTree(FreedesktopTrash::homeTrash());
+    TempDir dir;
+    dir.file("a/x.txt", "one");
+    dir.file("b/x.txt", "two");
+    dir.file("c/x.txt", "three");
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::writeBack, [&] {
+        FreedesktopTrash trash;
+        std::vector<Descriptor> folders;
+        for (const char *folder : {"a", "b", "c"})
+            folders.emplace_back(::open((dir / folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        auto first = trash.prepareMoveAt(folders[0].get(), "x.txt", dir / "a/x.txt");
+        auto second = trash.prepareMoveAt(folders[1].get(), "x.txt", dir / "b/x.txt");
+        AtomicFile *const records[] = {first->record(), second->record()};
+        if (!records[0] || !records[1])
+            return 1;
+        AtomicFile::syncTogether(records);
+        try {
+            if (second->finish().filename() != "x.txt" || first->finish().filename() != "x 2.txt")
+                return 2;
+        } catch (const Trash::Error &) {
+            return 3;
+        }
+        try {
+            trash.moveToTrashAt(folders[2].get(), "x.txt", dir / "c/x.txt");
+        } catch (const Trash::Error &) {
+            return 0;
+        }
+        return 4;
+    });
+    EXPECT_EQ(result, 0)
+        << "1: no record ahead, 2: other names, 3: failed, 4: a lone record not written back";
+    const fs::path files = FreedesktopTrash::homeTrash() / "files";
+    EXPECT_EQ(TestSupport::readBytes(files / "x.txt"), "two");
+    EXPECT_EQ(TestSupport::readBytes(files / "x 2.txt"), "one");
+    EXPECT_NE(infoOf(files / "x 2.txt").find((dir / "a/x.txt").native() + "\n"), std::string::npos);
+    EXPECT_EQ(TestSupport::readBytes(dir / "c/x.txt"), "three");
+    EXPECT_EQ(TestSupport::entriesBelow(FreedesktopTrash::homeTrash() / "info"),
+              (std::set<std::string>{"x.txt.trashinfo", "x 2.txt.trashinfo"}));
 }
 
 TEST(FreedesktopTrash, LongestNameIsShortenedInTheTrashOnly)

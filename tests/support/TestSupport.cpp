@@ -344,7 +344,8 @@ int runRefusing(Refusal refusal, const std::function<int()> &step)
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1));
         filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(EOPNOTSUPP)));
     } else {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsync, 0, 1));
+        const auto call = refusal == Refusal::sync ? SYS_fsync : SYS_sync_file_range;
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
         filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(EIO)));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));

@@ -115,6 +115,7 @@ std::string runAsNobodyCapture(const std::function<std::string()> &step);
 enum class Refusal {
     unnamedFiles, // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
     sync,         // every fsync fails with EIO, as on a failing disk
+    writeBack,    // every sync_file_range fails with EIO
 };
 // Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
 // or -1 when it did not end normally.

@@ -2,6 +2,7 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/Descriptor.h"
+#include "Core/DescriptorLimit.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -322,6 +324,7 @@ struct TextEncodingEngine::Converted {
     fs::path file;
     Descriptor folder; // the file's folder as reached from its root
     AtomicFile text;
+    std::unique_ptr<Trash::Move> trashing; // the original's move, its record written ahead
 };
 
 void TextEncodingEngine::convertAll()
@@ -333,9 +336,12 @@ void TextEncodingEngine::convertAll()
     // Each folder's new names reach the disk once, before the pass ends.
     FolderSyncs syncs;
     std::vector<std::size_t> converted;
-    // Files are converted a group at a time, and the group's new texts reach the disk together
-    // before any original goes to the Trash: one wait for the disk instead of one per file.
-    constexpr std::size_t groupSize = 64;
+    // Files are converted a group at a time, and the group's new texts (and the Trash's records
+    // of their originals) reach the disk together before any original goes to the Trash: one wait
+    // for the disk instead of one per file.
+    // Each file of a group holds five descriptors until its group ends: a group takes at most a
+    // sixteenth of what the process may open.
+    const std::size_t groupSize = std::clamp<std::size_t>(descriptorLimit() / 16, 8, 256);
     std::vector<Converted> group;
     group.reserve(groupSize);
     const auto settle = [&](std::size_t row, const fs::path *file, Status status) {
@@ -348,11 +354,14 @@ void TextEncodingEngine::convertAll()
     const auto finishGroup = [&] {
         if (group.empty())
             return;
-        std::vector<AtomicFile *> texts;
-        texts.reserve(group.size());
-        for (Converted &c : group)
-            texts.push_back(&c.text);
-        AtomicFile::syncTogether(texts);
+        std::vector<AtomicFile *> files;
+        files.reserve(2 * group.size());
+        for (Converted &c : group) {
+            files.push_back(&c.text);
+            if (AtomicFile *record = c.trashing->record())
+                files.push_back(record);
+        }
+        AtomicFile::syncTogether(files);
         for (Converted &c : group) {
             Status status = Status::done();
             try {
@@ -447,7 +456,8 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!held.valid())
         throw FileError::folderFailed(errno);
-    return Converted{0, item, file, std::move(held), std::move(*converted)};
+    auto trashing = Trash::shared().prepareMoveAt(held.get(), file.filename().native(), file);
+    return Converted{0, item, file, std::move(held), std::move(*converted), std::move(trashing)};
 }
 
 // The original goes to the Trash and the converted text takes its name.
@@ -463,7 +473,7 @@ void TextEncodingEngine::replace(Converted &converted)
 
     std::optional<fs::path> trashed;
     try {
-        trashed = Trash::shared().moveToTrashAt(folder, file.filename().native(), file);
+        trashed = converted.trashing->finish();
     } catch (const std::exception &) {
         if (pathIsTaken(file))
             throw ioError("원본을 휴지통으로 옮기지 못했습니다");
