@@ -1,5 +1,6 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/EntryType.h"
 #include "Core/ItemFolders.h"
 #include "Core/LongPath.h"
@@ -125,6 +126,9 @@ void DSStoreCleanerEngine::trashAll()
     // Each item is moved relative to its folder as reached from its root, never through a link
     // put in the place of a folder since the scan.
     ItemFolders folders(scannedRoots_);
+    // The Trash's records reach the disk with one sync at the end of the pass instead of one each.
+    // A failure there loses at most records of items already in the Trash: the rows stay trashed.
+    FolderSyncs syncs;
     for (std::size_t index = 0; index < items_.size(); ++index) {
         Item &item = items_[index];
         if (item.status.kind != Item::Status::Kind::pending)

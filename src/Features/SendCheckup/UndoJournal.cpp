@@ -1,5 +1,6 @@
 #include "Features/SendCheckup/UndoJournal.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/ErrorText.h"
 #include "Core/Folder.h"
 #include "Core/ItemFolders.h"
@@ -285,6 +286,8 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
             reached.emplace(roots);
         return *reached;
     };
+    // The Trash's records of what goes back there reach the disk with one sync at the end.
+    FolderSyncs syncs;
     Result result;
     result.reversed.assign(operations_.size(), false);
     // A link the pass rewrote is a new entry, and its reversal another: a rename of that link

@@ -1,5 +1,6 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
+#include "Core/AtomicFile.h"
 #include "Core/FilePath.h"
 #include "Platform/FreedesktopTrash.h"
 #include "support/FakeTrash.h"
@@ -144,7 +145,10 @@ TEST(DSStoreCleaner, TrashAllMovesIntoTheTrashOfTheTestHome)
     engine.addURLs({root, root / "__MACOSX/._a.jpg"});
     ASSERT_EQ(engine.items().size(), 4u);
 
+    // The Trash's records reach the disk with one sync of their folder for the whole pass.
+    const std::uint64_t syncsBefore = FolderSyncs::made();
     engine.trashAll();
+    EXPECT_EQ(FolderSyncs::made(), syncsBefore + 1);
     EXPECT_EQ(engine.trashedCount(), 4);
     EXPECT_EQ(engine.pendingSize(), 0);
     const fs::path files = FreedesktopTrash::homeTrash() / "files";
