@@ -61,11 +61,13 @@ best() {
     printf '%s' "$result" | sort -n | head -1
 }
 
-fresh() { rm -rf run && mkdir run && cp "$@" run/; }
+# The copies are written out before a run: a program that syncs its output (the probe's one sync of
+# the file system) would otherwise also write the setup's copies for it.
+fresh() { rm -rf run && mkdir run && cp "$@" run/ && sync -f run; }
 
 make_sets
 
-fresh_small() { rm -rf run && mkdir run && cp -r sets/cp949-small run/small; }
+fresh_small() { rm -rf run && mkdir run && cp -r sets/cp949-small run/small && sync -f run; }
 no_trash() { rm -rf "$XDG_DATA_HOME/Trash"; }
 
 # memory_bound INPUT-BYTES: the peak memory allowed for the text converter, the input's size plus
