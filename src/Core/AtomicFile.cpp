@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -95,6 +94,16 @@ int syncFolder(int folder)
 {
     ++folderSyncsMade;
     return syncDescriptor(folder);
+}
+
+// Syncs the file system `fd` is on, the first time its device is met in `done`: 0, or the error of
+// that one sync (none where the file system has nothing to sync).
+int syncFileSystemOnce(std::map<dev_t, int> &done, int fd, dev_t device)
+{
+    const auto [at, first] = done.try_emplace(device, 0);
+    if (first && ::syncfs(fd) != 0)
+        at->second = cannotSync(errno) ? 0 : errno;
+    return at->second;
 }
 
 // Writes the file's data to the disk and waits for it, without a journal commit.
@@ -293,25 +302,28 @@ void AtomicFile::prepareForName()
         return;
     if (!synced_ && !applyMode())
         fail(errno);
-    int error = 0;
-    if (synced_ || sync_ == Sync::none) {
-    } else if (sync_ == Sync::full) {
-        error = syncDescriptor(fd_.get());
-    } else if (FolderSyncs::current()) {
-        // In a batch the record's data only starts for the disk here (so a journaling file system
-        // writes it before the name); the batch's one sync of the file system waits for it.
-        ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        dataWaits_ = true;
-    } else {
-        error = writeBack(fd_.get());
-    }
-    if (error != 0)
+    if (const int error = syncData(); error != 0)
         fail(error);
     // The hidden file is closed before its move: a failed close can mean the data never reached
     // the disk (NFS, a full disk), and NFS is where the hidden file is used.
     if (!hidden_.empty() && fd_.valid() && !fd_.close() && errno != EINTR)
         fail(errno);
     prepared_ = true;
+}
+
+int AtomicFile::syncData()
+{
+    if (synced_ || sync_ == Sync::none)
+        return 0;
+    if (sync_ == Sync::full)
+        return syncDescriptor(fd_.get());
+    if (!FolderSyncs::current())
+        return writeBack(fd_.get());
+    // In a batch the record's data only starts for the disk here (so a journaling file system
+    // writes it before the name); the batch's one sync of the file system waits for it.
+    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    dataWaits_ = true;
+    return 0;
 }
 
 bool AtomicFile::applyMode()
@@ -331,15 +343,11 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
     if (waiting.size() < 2)
         return;
     // Each file system is synced once: its sync writes every file's data at once.
-    std::map<dev_t, bool> synced;
+    std::map<dev_t, int> synced;
     for (AtomicFile *file : waiting) {
         struct stat st {};
-        if (::fstat(file->fd_.get(), &st) != 0)
-            continue;
-        const auto [at, first] = synced.try_emplace(st.st_dev, false);
-        if (first)
-            at->second = ::syncfs(file->fd_.get()) == 0;
-        file->synced_ = at->second;
+        if (::fstat(file->fd_.get(), &st) == 0)
+            file->synced_ = syncFileSystemOnce(synced, file->fd_.get(), st.st_dev) == 0;
     }
 }
 
@@ -510,10 +518,10 @@ std::optional<FileError> FolderSyncs::syncWaiting()
     };
     const std::vector<Waiting> waiting = std::exchange(waiting_, {});
     // Files whose data only started for the disk: one sync of each file system they are on.
-    std::set<dev_t> synced;
+    std::map<dev_t, int> synced;
     for (const Waiting &w : waiting) {
-        if (w.dataToo && synced.insert(w.device).second && ::syncfs(w.folder.get()) != 0)
-            fail(w, cannotSync(errno) ? 0 : errno);
+        if (w.dataToo)
+            fail(w, syncFileSystemOnce(synced, w.folder.get(), w.device));
     }
     for (const Waiting &w : waiting)
         fail(w, syncFolder(w.folder.get()));

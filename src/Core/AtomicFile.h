@@ -98,6 +98,8 @@ private:
     std::string nameFor(std::string_view name);
     // Applies the permission bits and syncs the data: what comes before any name.
     void prepareForName();
+    // Syncs the data as the file's kind of sync asks (unless synced with others): 0 or errno.
+    int syncData();
     // Gives the file the permission bits asked for where they withhold the owner's own access
     // (else they are given with the name); false with errno set when that fails.
     bool applyMode();
