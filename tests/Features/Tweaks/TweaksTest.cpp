@@ -15,10 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,12 +122,24 @@ private:
             const std::string pid = entry.path().filename().native();
             if (pid.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-            const std::string arguments{std::istreambuf_iterator<char>(cmdline), {}};
-            if (arguments.find(script) != std::string::npos)
+            if (commandLine(entry.path()).find(script) != std::string::npos)
                 return true;
         }
         return false;
+    }
+    // A process may end between listing and reading; its line then reads as empty.
+    static std::string commandLine(const std::filesystem::path &process)
+    {
+        const int fd = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        std::string out;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            out.append(buffer, std::size_t(n));
+        ::close(fd);
+        return out;
     }
     void makeScript(const std::string &name, const std::string &text) const
     {
