@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <stdexcept>
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -130,16 +130,11 @@ private:
     // A process may end between listing and reading; its line then reads as empty.
     static std::string commandLine(const std::filesystem::path &process)
     {
-        const int fd = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        try {
+            return TestSupport::readBytes(process / "cmdline");
+        } catch (const std::runtime_error &) {
             return {};
-        std::string out;
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-            out.append(buffer, std::size_t(n));
-        ::close(fd);
-        return out;
+        }
     }
     void makeScript(const std::string &name, const std::string &text) const
     {
