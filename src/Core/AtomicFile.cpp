@@ -49,15 +49,20 @@ Descriptor duplicate(int folder, const fs::path &target)
 }
 
 // ".quillfern-<10 random letters>.tmp": hidden, and never the name of anything the user made.
+constexpr std::string_view hiddenPrefix = ".quillfern-";
+constexpr std::string_view hiddenSuffix = ".tmp";
+constexpr std::string_view hiddenLetters = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::size_t hiddenRandom = 10;
+
 std::string hiddenName()
 {
-    std::array<unsigned char, 10> random{};
+    std::array<unsigned char, hiddenRandom> random{};
     if (::getrandom(random.data(), random.size(), 0) != ssize_t(random.size()))
         return {};
-    std::string name = ".quillfern-";
+    std::string name(hiddenPrefix);
     for (const unsigned char b : random)
-        name += "0123456789abcdefghijklmnopqrstuv"[b & 31];
-    return name + ".tmp";
+        name += hiddenLetters[b & 31];
+    return name.append(hiddenSuffix);
 }
 
 // The ways a kernel or file system says it has no O_TMPFILE (O_TMPFILE carries O_DIRECTORY, so a
@@ -155,6 +160,15 @@ fs::path linkedFile(fs::path path)
 }
 
 } // namespace
+
+bool isWorkingFileName(std::string_view name)
+{
+    if (name.size() != hiddenPrefix.size() + hiddenRandom + hiddenSuffix.size() ||
+        !name.starts_with(hiddenPrefix) || !name.ends_with(hiddenSuffix))
+        return false;
+    const std::string_view random = name.substr(hiddenPrefix.size(), hiddenRandom);
+    return random.find_first_not_of(hiddenLetters) == std::string_view::npos;
+}
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes)
 {

@@ -169,5 +169,9 @@ private:
 // the link stays.
 void replaceWholeFile(const std::filesystem::path &target, std::string_view bytes, unsigned mode = 0644);
 
+// Whether `name` is the hidden name of a file this layer is writing where the file system refuses
+// O_TMPFILE: only a kill leaves one behind, and no scan lists it and no archive packs it.
+bool isWorkingFileName(std::string_view name);
+
 // Writes all bytes to a descriptor, retrying short writes; false when a write fails (errno set).
 bool writeAll(int fd, std::span<const std::uint8_t> bytes);

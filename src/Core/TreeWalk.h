@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/AtomicFile.h"
 #include "Core/DirectoryScan.h"
 #include "Core/EntryType.h"
 #include "Core/FilePath.h"
@@ -45,8 +46,10 @@ void walkFolder(DirectoryScan &scan, Folder &folder, std::string &path, int dept
                 bool followLinks)
 {
     std::vector<DirectoryScan::Entry> entries = scan.listEntries(folder);
+    // The Trash's folders and the file layer's own working files hold nothing of the user's.
     std::erase_if(entries, [&](const DirectoryScan::Entry &entry) {
-        return TrashFolder::is(folder, entry.name,
+        return isWorkingFileName(entry.name) ||
+               TrashFolder::is(folder, entry.name,
                                followLinks && entry.type != DT_DIR && entry.type != DT_REG);
     });
     const std::size_t base = path.size();
@@ -90,7 +93,7 @@ void walkFolder(DirectoryScan &scan, Folder &folder, std::string &path, int dept
 // relative to each folder, so depth is not bounded by PATH_MAX. visit(const WalkEntry &) is
 // called for every entry in listing order and returns true to enter it (a folder). With
 // followLinks, a link to a folder may be entered too, its entries then named below the path the
-// link resolves to. Trash folders are neither offered nor entered.
+// link resolves to. Trash folders and the file layer's working files are never offered.
 template <typename Visit>
 void walkBelow(DirectoryScan &scan, const std::string &root, Visit &&visit, bool followLinks = false)
 {

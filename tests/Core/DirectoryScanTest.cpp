@@ -1,4 +1,5 @@
 #include "Core/DirectoryScan.h"
+#include "Core/AtomicFile.h"
 #include "Core/EntryType.h"
 #include "Core/FilePath.h"
 #include "Core/PathOrder.h"
@@ -165,6 +166,30 @@ TEST(ScanSupport, ForEachFileWalksFoldersButNotLinksAndCanPassHiddenEntriesOver)
     EXPECT_EQ(once, (std::vector<std::string>{"top/a", "top/link", "top/sub/d"}));
     EXPECT_EQ(ScanSupport::entrySize(dir / "top/a"), 5);
     EXPECT_EQ(ScanSupport::entrySize(dir / "missing"), 0);
+}
+
+// A kill in the middle of a write where the file system refuses O_TMPFILE leaves the layer's
+// hidden working file: no walk offers it, whatever the depth; a name of the user's that only looks
+// like one is offered.
+TEST(ScanSupport, TheFileLayersLeftoverWorkingFilesAreNeverOffered)
+{
+    TempDir dir;
+    dir.file("top/a.txt", "a");
+    dir.file("top/.quillfern-notes.tmp", "the user's");
+    const fs::path top = dir / "top";
+    const std::string outer = TestSupport::leaveWorkingFile(top).filename().native();
+    const std::string inner = TestSupport::leaveWorkingFile(dir.folder("top/sub")).filename().native();
+    EXPECT_TRUE(isWorkingFileName(outer));
+    EXPECT_TRUE(isWorkingFileName(inner));
+    EXPECT_FALSE(TestSupport::noPartialFiles(top));
+
+    DirectoryScan scan;
+    std::vector<std::string> seen;
+    ScanSupport::walkBelow(scan, top.native(), [&](const ScanSupport::WalkEntry &entry) {
+        seen.push_back(fs::path(entry.path).lexically_relative(top).native());
+        return entry.type().isDirectory;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{".quillfern-notes.tmp", "a.txt", "sub"}));
 }
 
 TEST(ScanSupport, RowsAreSortedStablyByTheCodePointsOfTheirNfcPaths)

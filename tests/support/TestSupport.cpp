@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "Core/AtomicFile.h"
+
 #include <QImage>
 #include <QStandardPaths>
 
@@ -554,6 +556,21 @@ bool noPartialFiles(const std::filesystem::path &root)
         if (std::filesystem::path(entry).filename().native().starts_with(".quillfern-"))
             return false;
     return true;
+}
+
+std::filesystem::path leaveWorkingFile(const std::filesystem::path &folder)
+{
+    const auto before = entriesBelow(folder);
+    runRefusing(Refusal::unnamedFiles, [&] {
+        AtomicFile file = AtomicFile::beside(folder / "output.txt");
+        file.write(std::string_view("half written"));
+        ::_exit(0); // killed before the commit
+        return 0;
+    });
+    for (const auto &entry : entriesBelow(folder))
+        if (!before.contains(entry))
+            return folder / entry;
+    throw std::runtime_error("no working file was left");
 }
 
 QString q(const std::filesystem::path &path)

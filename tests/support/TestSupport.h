@@ -51,6 +51,9 @@ std::set<std::string> entriesBelow(const std::filesystem::path &root);
 
 // True when no hidden file of the file-output layer (".quillfern-….tmp") is left below a folder.
 bool noPartialFiles(const std::filesystem::path &root);
+// Leaves such a hidden file in `folder`, as a kill does in the middle of a write on a file system
+// without O_TMPFILE; returns its path.
+std::filesystem::path leaveWorkingFile(const std::filesystem::path &folder);
 
 // A small tmpfs mounted at a folder for a full-disk test (root only), unmounted again whatever
 // happens.
