@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The bits a new file is made with (less the umask, which the kernel applies).
-constexpr mode_t defaultMode = 0644;
 // The bits the owner keeps while writing, whatever the file gets at the commit: FFmpeg opens the
 // file a second time to write and read it.
 constexpr unsigned ownerAccess = S_IRUSR | S_IWUSR;
@@ -74,6 +72,19 @@ bool refusesUnnamedFiles(int error)
 
 constexpr std::uint64_t writebackStep = 8 << 20;
 
+// The ways a file system says it keeps no permission bits of its own (FAT through FUSE, MTP, some
+// network mounts): the file keeps what it was made with, as cp leaves it.
+bool keepsNoPermissions(int error)
+{
+    return error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
+// fchmod, where the file system keeps permission bits: false with errno set when it fails otherwise.
+bool changeMode(int fd, unsigned mode)
+{
+    return ::fchmod(fd, mode_t(mode)) == 0 || keepsNoPermissions(errno);
+}
+
 // The ways a file system says it has nothing to sync: nothing is lost by going on.
 bool cannotSync(int error)
 {
@@ -121,24 +132,6 @@ int writeBack(int fd)
         return cannotSync(errno) || errno == ESPIPE ? syncDescriptor(fd) : errno;
     }
     return 0;
-}
-
-// The process's umask, read without changing it (other threads create files meanwhile).
-mode_t currentUmask()
-{
-    if (FILE *status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return mode_t(mask);
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 // The file a chain of symbolic links at `path` ends at (the path itself when it is none); a
@@ -205,14 +198,14 @@ AtomicFile::~AtomicFile()
     discard();
 }
 
-AtomicFile AtomicFile::beside(const fs::path &target)
+AtomicFile AtomicFile::beside(const fs::path &target, FileMode mode)
 {
-    return create(folderFor(target), target);
+    return create(folderFor(target), target, mode);
 }
 
-AtomicFile AtomicFile::beside(int folder, const fs::path &target)
+AtomicFile AtomicFile::beside(int folder, const fs::path &target, FileMode mode)
 {
-    return create(duplicate(folder, target), target);
+    return create(duplicate(folder, target), target, mode);
 }
 
 AtomicFile AtomicFile::besideFree(int folder, const fs::path &wanted)
@@ -222,11 +215,22 @@ AtomicFile AtomicFile::besideFree(int folder, const fs::path &wanted)
     return file;
 }
 
-AtomicFile AtomicFile::create(Descriptor folder, const fs::path &target)
+AtomicFile AtomicFile::create(Descriptor folder, const fs::path &target, FileMode mode)
 {
-    Descriptor unnamed(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, defaultMode));
+    // The owner keeps read and write while the file is made; bits that withhold them come at the
+    // commit, and bits the umask would take away from exact ones right after the creation.
+    const auto created = mode_t((mode.bits & 0777) | ownerAccess);
+    const auto made = [&](Descriptor fd, std::string hidden) {
+        AtomicFile file(std::move(fd), std::move(folder), std::move(hidden), target);
+        if (mode.exact && !changeMode(file.fd_.get(), mode.bits | ownerAccess))
+            file.fail(errno);
+        if (mode.exact || (mode.bits & ownerAccess) != ownerAccess)
+            file.mode_ = mode.bits;
+        return file;
+    };
+    Descriptor unnamed(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created));
     if (unnamed.valid())
-        return {std::move(unnamed), std::move(folder), {}, target};
+        return made(std::move(unnamed), {});
     if (!refusesUnnamedFiles(errno))
         throw FileError::writeFailed(target, errno);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -234,9 +238,9 @@ AtomicFile AtomicFile::create(Descriptor folder, const fs::path &target)
         if (name.empty())
             break;
         Descriptor fd(::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               defaultMode));
+                               created));
         if (fd.valid())
-            return {std::move(fd), std::move(folder), std::move(name), target};
+            return made(std::move(fd), std::move(name));
         if (errno != EEXIST)
             throw FileError::writeFailed(target, errno);
     }
@@ -288,19 +292,6 @@ void AtomicFile::truncate(std::uint64_t size)
     size_ = size;
 }
 
-void AtomicFile::setPermissions(unsigned mode)
-{
-    mode_ = mode & 07777;
-    // At once, so that the hidden file of the fallback is no more readable than the result.
-    if (::fchmod(fd_.get(), mode_t(*mode_ | ownerAccess)) != 0)
-        fail(errno);
-}
-
-void AtomicFile::copyPermissions(unsigned originalMode)
-{
-    setPermissions(originalMode & 0777 & ~unsigned(currentUmask()));
-}
-
 std::string AtomicFile::nameFor(std::string_view name)
 {
     if (name.empty())
@@ -342,7 +333,7 @@ int AtomicFile::syncData()
 
 bool AtomicFile::applyMode()
 {
-    return !mode_ || (*mode_ & ownerAccess) == ownerAccess || ::fchmod(fd_.get(), mode_t(*mode_)) == 0;
+    return !mode_ || (*mode_ & ownerAccess) == ownerAccess || changeMode(fd_.get(), *mode_);
 }
 
 void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
@@ -550,8 +541,11 @@ void FolderSyncs::finish()
 
 void replaceWholeFile(const fs::path &target, std::string_view bytes, unsigned mode)
 {
-    AtomicFile file = AtomicFile::beside(linkedFile(target));
-    file.setPermissions(mode);
-    file.write(bytes);
-    file.commitReplacing();
+    const fs::path file = linkedFile(target);
+    struct stat st {};
+    if (LongPath::stat(file, st) == 0 && S_ISREG(st.st_mode))
+        mode = st.st_mode;
+    AtomicFile replacement = AtomicFile::beside(file, FileMode::exactly(mode));
+    replacement.write(bytes);
+    replacement.commitReplacing();
 }

@@ -25,14 +25,25 @@
 class FileError;
 class FolderSyncs;
 
+// The permission bits a new file is made with: asked for when it is created, so that a file system
+// that refuses to change them later (FAT through FUSE, phones through MTP) still gives what it can.
+struct FileMode {
+    unsigned bits = 0644;
+    bool exact = false; // these bits whatever the umask; else less the umask, as open(2) and cp give
+
+    // The bits of the original a copy is made from, less the umask, as cp gives them.
+    static FileMode copyOf(unsigned originalMode) { return {originalMode & 0777, false}; }
+    // Exactly these bits (a file taking the place of one that had them).
+    static FileMode exactly(unsigned bits) { return {bits & 07777, true}; }
+};
+
 class AtomicFile {
 public:
-    // A new file for `target`, in the target's folder opened by its path (links followed). Its
-    // permission bits are 0644 less the umask unless set otherwise.
-    static AtomicFile beside(const std::filesystem::path &target);
+    // A new file for `target`, in the target's folder opened by its path (links followed).
+    static AtomicFile beside(const std::filesystem::path &target, FileMode mode = {});
     // The same in the folder open as `folder` (a descriptor the caller keeps): the file's name
     // there is the target's last component, and the target names it in errors and results.
-    static AtomicFile beside(int folder, const std::filesystem::path &target);
+    static AtomicFile beside(int folder, const std::filesystem::path &target, FileMode mode = {});
     // The same, but commit() gives the file the first free name for `wanted` (the " N" rule) in a
     // folder the caller made itself, where only names it wrote can stand.
     static AtomicFile besideFree(int folder, const std::filesystem::path &wanted);
@@ -54,11 +65,6 @@ public:
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Cuts the file back to `size` bytes; writing goes on from there.
     void truncate(std::uint64_t size);
-    // Gives the file exactly these permission bits (the umask does not apply).
-    void setPermissions(unsigned mode);
-    // Gives the file the permission bits of the original it is made from, less the umask's, as
-    // cp gives them to a copy.
-    void copyPermissions(unsigned originalMode);
     // Tells how far the caller's own writes through descriptor() reached.
     void wroteThroughDescriptor(std::uint64_t size) { size_ = size; }
     // The commit names the file without waiting for its data to reach the disk: for files that
@@ -92,7 +98,7 @@ public:
 
 private:
     AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, std::filesystem::path target);
-    static AtomicFile create(Descriptor folder, const std::filesystem::path &target);
+    static AtomicFile create(Descriptor folder, const std::filesystem::path &target, FileMode mode);
     [[noreturn]] void fail(int error);
     // The name asked for, checked to be one name in the folder; the target's when empty.
     std::string nameFor(std::string_view name);
@@ -101,7 +107,7 @@ private:
     // Syncs the data as the file's kind of sync asks (unless synced with others): 0 or errno.
     int syncData();
     // Gives the file the permission bits asked for where they withhold the owner's own access
-    // (else they are given with the name); false with errno set when that fails.
+    // (which it keeps while being written); false with errno set when that fails.
     bool applyMode();
     // Links the unnamed file (or moves the hidden one) to `name`: 0 or the errno value.
     int giveName(const std::string &name);
@@ -112,7 +118,7 @@ private:
     Descriptor folder_;  // the folder holding the file (O_PATH)
     std::string hidden_; // the hidden file's name where the file system refuses O_TMPFILE
     std::filesystem::path target_;
-    std::optional<unsigned> mode_; // permission bits that commit gives
+    std::optional<unsigned> mode_; // permission bits that commit gives, where creation could not
     bool free_ = false;            // commit() takes a free name
     enum class Sync { full, light, none };
     Sync sync_ = Sync::full;
@@ -164,9 +170,9 @@ private:
 };
 
 // Puts a whole small file of the program's own (a desktop entry, a list) at `target` through the
-// layer, replacing the one there; with `mode` its permission bits are exactly these. Where the user
-// made `target` a symbolic link (dotfiles kept elsewhere), the file it points to is rewritten and
-// the link stays.
+// layer, replacing the one there, whose permission bits it keeps; a new one gets exactly `mode`.
+// Where the user made `target` a symbolic link (dotfiles kept elsewhere), the file it points to is
+// rewritten and the link stays.
 void replaceWholeFile(const std::filesystem::path &target, std::string_view bytes, unsigned mode = 0644);
 
 // Whether `name` is the hidden name of a file this layer is writing where the file system refuses

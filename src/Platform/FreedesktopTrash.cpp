@@ -258,9 +258,8 @@ Destination destinationFor(int folder, const std::string &name, const fs::path &
 // name waits for the folder's sync, not for a journal commit of its own.
 AtomicFile newRecord(const Destination &to)
 {
-    AtomicFile record = AtomicFile::beside(to.info / ".trashinfo");
+    AtomicFile record = AtomicFile::beside(to.info / ".trashinfo", FileMode::exactly(0600));
     record.syncLightly();
-    record.setPermissions(0600);
     record.write(to.record);
     return record;
 }

@@ -51,9 +51,8 @@ TEST(AtomicFile, CommitsWholeAndNeverReplaces)
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt", "out 2.txt"}));
 
     // Replacing is asked for by name, for a file the program made itself.
-    AtomicFile again = AtomicFile::beside(dir / "out 2.txt");
+    AtomicFile again = AtomicFile::beside(dir / "out 2.txt", FileMode::exactly(0600));
     again.write(std::string_view("newer"));
-    again.setPermissions(0600);
     again.commitReplacing();
     EXPECT_EQ(TestSupport::readBytes(dir / "out 2.txt"), "newer");
     struct stat st {};
@@ -285,40 +284,95 @@ TEST(AtomicFile, PermissionBits)
 {
     TempDir dir;
     const mode_t previous = ::umask(027);
-    const auto commitWith = [&](const char *name, const std::function<void(AtomicFile &)> &set) {
-        AtomicFile file = AtomicFile::beside(dir / name);
-        set(file);
+    const auto commitWith = [&](const char *name, FileMode mode) {
+        AtomicFile file = AtomicFile::beside(dir / name, mode);
         file.write(std::string_view("x"));
         file.commit();
         struct stat st {};
         ::stat((dir / name).c_str(), &st);
         return unsigned(st.st_mode & 07777);
     };
-    EXPECT_EQ(commitWith("plain", [](AtomicFile &) {}), 0640u);
-    EXPECT_EQ(commitWith("private", [](AtomicFile &f) { f.copyPermissions(S_IFREG | 0600); }), 0600u);
-    EXPECT_EQ(commitWith("shared", [](AtomicFile &f) { f.copyPermissions(S_IFREG | 0777); }), 0750u);
-    EXPECT_EQ(commitWith("readonly", [](AtomicFile &f) { f.setPermissions(0444); }), 0444u);
+    EXPECT_EQ(commitWith("plain", {}), 0640u);
+    EXPECT_EQ(commitWith("private", FileMode::copyOf(S_IFREG | 0600)), 0600u);
+    EXPECT_EQ(commitWith("shared", FileMode::copyOf(S_IFREG | 0777)), 0750u);
+    EXPECT_EQ(commitWith("readonly", FileMode::exactly(0444)), 0444u);
+    EXPECT_EQ(commitWith("group", FileMode::exactly(0664)), 0664u);
     ::umask(previous);
 }
 
+// Where the file system keeps no permission bits of its own (FAT through FUSE, phones through MTP),
+// changing them fails with ENOSYS, EPERM or EOPNOTSUPP: the file is still written and named, with
+// the bits it was made with, as cp leaves a copy there.
+TEST(AtomicFile, AFileSystemWithoutPermissionBitsStillTakesTheFile)
+{
+    for (const int refusal : {ENOSYS, EPERM, EOPNOTSUPP}) {
+        SCOPED_TRACE(refusal);
+        TempDir dir;
+        const int result = TestSupport::runRefusing(
+            TestSupport::Refusal::permissionChanges,
+            [&] {
+                ::umask(022);
+                for (const auto &[name, mode] :
+                     {std::pair{"copy", FileMode::copyOf(0600)}, std::pair{"exact", FileMode::exactly(0640)},
+                      std::pair{"readonly", FileMode::exactly(0444)}}) {
+                    try {
+                        AtomicFile file = AtomicFile::beside(dir / name, mode);
+                        file.write(std::string_view("whole"));
+                        file.commit();
+                    } catch (const FileError &) {
+                        return 1;
+                    }
+                }
+                return 0;
+            },
+            refusal);
+        EXPECT_EQ(result, 0);
+        for (const char *name : {"copy", "exact", "readonly"})
+            EXPECT_EQ(TestSupport::readBytes(dir / name), "whole") << name;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "copy").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u); // asked for when it was made
+    }
+    // Any other refusal still fails the file.
+    TempDir dir;
+    const int result = TestSupport::runRefusing(
+        TestSupport::Refusal::permissionChanges,
+        [&] {
+            try {
+                AtomicFile file = AtomicFile::beside(dir / "exact", FileMode::exactly(0640));
+                file.commit();
+            } catch (const FileError &error) {
+                return error.error() == EIO ? 0 : 2;
+            }
+            return 1;
+        },
+        EIO);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(TestSupport::entriesBelow(dir.path()).empty());
+}
+
 // A file of the program's own that the user made a link to is rewritten where the link points
-// (a relative link, a chain of links, a link to a file not made yet); the links stay.
+// (a relative link, a chain of links, a link to a file not made yet); the links stay, and the file
+// keeps the permission bits the user gave it. A new one gets the bits asked for.
 TEST(AtomicFile, ReplacesWholeFileWhereTheLinkPoints)
 {
     TempDir dir;
     const fs::path kept = dir.file("dotfiles/app.desktop", "old");
+    ::chmod(kept.c_str(), 0640);
     fs::create_symlink("../dotfiles/app.desktop", dir.folder("config") / "app.desktop");
     fs::create_symlink(dir / "config/app.desktop", dir / "config/chain.desktop");
     fs::create_symlink(dir / "dotfiles/new.desktop", dir / "config/dangling.desktop");
 
-    replaceWholeFile(dir / "config/chain.desktop", "new", 0600);
+    replaceWholeFile(dir / "config/chain.desktop", "new", 0755);
     EXPECT_EQ(TestSupport::readBytes(kept), "new");
-    replaceWholeFile(dir / "config/dangling.desktop", "made");
+    replaceWholeFile(dir / "config/dangling.desktop", "made", 0600);
     EXPECT_EQ(TestSupport::readBytes(dir / "dotfiles/new.desktop"), "made");
     for (const char *link : {"config/app.desktop", "config/chain.desktop", "config/dangling.desktop"})
         EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
     struct stat st {};
     ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat((dir / "dotfiles/new.desktop").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(TestSupport::entriesBelow(dir / "dotfiles"),
               (std::set<std::string>{"app.desktop", "new.desktop"}));

@@ -324,7 +324,7 @@ void swapForLink(const fs::path &folder, const fs::path &target)
     fs::create_symlink(target, folder);
 }
 
-int runRefusing(Refusal refusal, const std::function<int()> &step)
+int runRefusing(Refusal refusal, const std::function<int()> &step, int error)
 {
 #if defined(__x86_64__)
     constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
@@ -344,11 +344,16 @@ int runRefusing(Refusal refusal, const std::function<int()> &step)
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3));
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsLow));
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(EOPNOTSUPP)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EOPNOTSUPP)));
+    } else if (refusal == Refusal::permissionChanges) {
+        for (const long call : {SYS_fchmod, SYS_fchmodat}) {
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
+            filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EPERM)));
+        }
     } else {
         const auto call = refusal == Refusal::sync ? SYS_fsync : SYS_sync_file_range;
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(EIO)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EIO)));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};

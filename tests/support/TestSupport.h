@@ -116,13 +116,14 @@ std::string runAsNobodyCapture(const std::function<std::string()> &step);
 
 // What the kernel refuses in a child run by runRefusing (through a seccomp filter).
 enum class Refusal {
-    unnamedFiles, // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
-    sync,         // every fsync fails with EIO, as on a failing disk
-    writeBack,    // every sync_file_range fails with EIO
+    unnamedFiles,      // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
+    sync,              // every fsync fails with EIO, as on a failing disk
+    writeBack,         // every sync_file_range fails with EIO
+    permissionChanges, // every fchmod fails with EPERM, as where the file system keeps no bits (FAT)
 };
 // Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
-// or -1 when it did not end normally.
-int runRefusing(Refusal refusal, const std::function<int()> &step);
+// or -1 when it did not end normally. `error`, when given, is the refusal's errno value instead.
+int runRefusing(Refusal refusal, const std::function<int()> &step, int error = 0);
 
 // Runs a program whose files may not grow past `limit` bytes: the write that crosses it kills the
 // program at once (SIGXFSZ, no handler, no core), as a kill -9 would in the middle of a large

@@ -471,10 +471,11 @@ fs::path HeicConvertEngine::writeJpeg(int folder, const fs::path &photo, Jpeg jp
     if (const auto dot = stem.rfind('.'); dot != std::string::npos)
         stem.erase(dot);
     const fs::path wanted = photo.parent_path() / (Text::toNfc(stem) + ".jpg");
-    AtomicFile out = AtomicFile::beside(folder, wanted);
     // The copy is as private as the photo.
-    if (struct stat st{}; ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0)
-        out.copyPermissions(st.st_mode);
+    struct stat st {};
+    const FileMode mode =
+        ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
+    AtomicFile out = AtomicFile::beside(folder, wanted, mode);
     out.write(std::get<std::vector<std::uint8_t>>(jpeg));
     return out.commitFree();
 }

@@ -434,8 +434,7 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     // fails for that before anything is written.
     const auto flush = [&] {
         if (!converted) {
-            converted.emplace(AtomicFile::beside(folder, file));
-            converted->setPermissions(reader.permissions());
+            converted.emplace(AtomicFile::beside(folder, file, FileMode::exactly(reader.permissions())));
         }
         converted->write(out);
         out.clear();

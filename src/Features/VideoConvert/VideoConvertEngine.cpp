@@ -216,10 +216,11 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
     const int folder = folders.folderOf(source);
     if (folder < 0)
         throw FileError::folderFailed(errno);
-    AtomicFile out = AtomicFile::beside(folder, wanted);
     // The copy is as private as the original.
-    if (struct stat st{}; ::fstatat(folder, source.filename().c_str(), &st, 0) == 0)
-        out.copyPermissions(st.st_mode);
+    struct stat st {};
+    const FileMode mode =
+        ::fstatat(folder, source.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
+    AtomicFile out = AtomicFile::beside(folder, wanted, mode);
     VideoTranscoder::transcode(source, out, stop);
     return out.commitFree();
 }

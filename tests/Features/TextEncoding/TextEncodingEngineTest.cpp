@@ -419,6 +419,24 @@ TEST(TextEncodingConvert, FailedFinalStepPutsTheOriginalBack)
     }
 }
 
+// Where the file system keeps no permission bits (FAT through FUSE refuses to change them), the
+// converted text is still written and takes the original's place.
+TEST(TextEncodingConvert, AFileSystemWithoutPermissionBitsStillTakesTheText)
+{
+    TempDir dir;
+    const auto file = dir.file("x.txt", "\xC7\xD1\n");
+    ::chmod(file.c_str(), 0640);
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::permissionChanges, [&] {
+        FakeTrash trash(dir / "trash");
+        Engine engine;
+        engine.addURLs({file});
+        engine.convertAll();
+        return engine.doneCount() == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readBytes(file), "\xED\x95\x9C\n");
+}
+
 // A file edited or replaced after the scan is left as it is now: its new text is neither replaced
 // by the converted old one nor sent to the Trash.
 TEST(TextEncodingConvert, FileChangedSinceTheScanIsLeftAlone)
