@@ -37,15 +37,19 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using TestSupport::saveShot;
 
@@ -609,6 +613,60 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 } // namespace
+
+namespace {
+
+// The box that shows the last check's result, if one is open.
+QMessageBox *updateResultBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("updateResult") && w->isVisible())
+            return qobject_cast<QMessageBox *>(w);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(Windows, NewVersionBoxClosesWithEscAndTheTitleBarsCloseWithoutOpeningThePage)
+{
+    UpdateCheck::presentResults();
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    UpdateCheckResult result;
+    result.kind = UpdateCheckResult::Kind::newVersion;
+    result.version = QStringLiteral("9.0");
+    result.address = QStringLiteral("https://example.com/get");
+    const struct {
+        const char *how;
+        std::function<void(QMessageBox &)> close;
+    } ways[] = {
+        {"Esc", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        // What the window manager sends for the title bar's close button.
+        {"title bar", [](QMessageBox &box) { box.windowHandle()->close(); }},
+    };
+    for (const auto &way : ways) {
+        emit updater.checkFinished(result);
+        QPointer<QMessageBox> box = updateResultBox();
+        ASSERT_NE(box, nullptr) << way.how;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box)) << way.how;
+        ASSERT_NE(box->findChild<QPushButton *>(), nullptr);
+        way.close(*box);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 5000)) << way.how;
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_TRUE(browser.opened.isEmpty()) << "closing is no choice of the download page";
+
+    // The longest version a feed may announce still fits on the screen.
+    result.version =
+        QStringLiteral("999999999.999999999.999999999.999999999.999999999.999999999.999999999.999999999");
+    ASSERT_TRUE(Updater::isReadableVersion(result.version));
+    emit updater.checkFinished(result);
+    QMessageBox *box = updateResultBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+    box->close();
+}
 
 TEST(SupportButton, ClickHandsTheSupportPageToTheDesktopAndDefaultsFollowTheLanguage)
 {
