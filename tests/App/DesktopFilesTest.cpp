@@ -74,9 +74,9 @@ namespace {
 // Environment variables set for as long as this lives, then put back.
 class Environment {
 public:
-    explicit Environment(std::vector<std::pair<const char *, QByteArray>> values)
+    explicit Environment(const std::vector<std::pair<const char *, QByteArray>> &values)
     {
-        for (auto &[name, value] : values) {
+        for (const auto &[name, value] : values) {
             saved_.emplace_back(name, qgetenv(name));
             qputenv(name, value);
         }
