@@ -517,6 +517,30 @@ TEST(Updater, FeedCheckReportsTheResultAndBlocksASecondCheckMeanwhile)
     EXPECT_EQ(failed.first().first().value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::failed);
 }
 
+// What went wrong is said in the interface's language, with where the feed was looked for.
+TEST(Updater, FailedFetchIsToldInTheInterfacesLanguage)
+{
+    TestSupport::TempDir dir;
+    const QString feed = QUrl::fromLocalFile(QString::fromStdString((dir / "none.json").native())).toString();
+    const struct {
+        QString system;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("en-US"), QStringLiteral("The update information could not be fetched.\nAddress: ")},
+        {QStringLiteral("ko-KR"), QStringLiteral("업데이트 정보를 받지 못했습니다.\n주소: ")},
+    };
+    for (const auto &c : cases) {
+        InterfaceLanguage::install({c.system});
+        FeedUpdater updater(feed, QStringLiteral("1.0.0"));
+        QSignalSpy finished(&updater, &Updater::checkFinished);
+        updater.checkForUpdates();
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(finished.first().first().value<UpdateCheckResult>().detail, c.said + feed);
+    }
+    InterfaceLanguage::install({QStringLiteral("C")});
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST(Updater, FeedIsReadWithinItsBoundAndOnlyAWebAddressIsOffered)
 {
     const struct {
