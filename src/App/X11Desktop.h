@@ -19,9 +19,9 @@ namespace X11Desktop {
 bool hasSystemTray();
 
 // Tells, for as long as it lives, each time an XEmbed tray starts: a tray that takes the selection
-// announces it to every client with a "MANAGER" message on the root window, which Qt has every
-// window of the program listen for. The call comes later from the event loop, never from inside
-// Qt's event handling.
+// announces it with a "MANAGER" message on the root window, which reaches the program because Qt
+// listens to the root window's structure events. The call comes later from the event loop, never
+// from inside Qt's event handling.
 class TrayAnnouncements : public QAbstractNativeEventFilter {
 public:
     explicit TrayAnnouncements(std::function<void()> announced);
