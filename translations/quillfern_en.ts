@@ -4699,6 +4699,30 @@ Drop more files to keep checking.</translation>
         <translation>Could not restore &apos;%@&apos; from the Trash. (%@)</translation>
     </message>
     <message>
+        <source>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</source>
+        <translation>The update server answered with an error. (HTTP %lld)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@을(를) 찾지 못했습니다.</source>
+        <translation>The update server %@ could not be found.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@에 연결하지 못했습니다.</source>
+        <translation>Could not connect to the update server %@.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</source>
+        <translation>Could not make a secure connection to the update server %@.</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다.</source>
+        <translation>The update information could not be fetched.</translation>
+    </message>
+    <message>
+        <source>주소: %@</source>
+        <translation>Address: %@</translation>
+    </message>
+    <message>
         <source>업데이트 정보를 읽을 수 없습니다.</source>
         <translation>The update information could not be read.</translation>
     </message>

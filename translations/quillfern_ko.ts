@@ -4624,6 +4624,30 @@
         <translation>&apos;%@&apos; 항목을 휴지통에서 되돌리지 못했습니다. (%@)</translation>
     </message>
     <message>
+        <source>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</source>
+        <translation>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@을(를) 찾지 못했습니다.</source>
+        <translation>업데이트 서버 %@을(를) 찾지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@에 연결하지 못했습니다.</source>
+        <translation>업데이트 서버 %@에 연결하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</source>
+        <translation>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다.</source>
+        <translation>업데이트 정보를 받지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>주소: %@</source>
+        <translation>주소: %@</translation>
+    </message>
+    <message>
         <source>업데이트 정보를 읽을 수 없습니다.</source>
         <translation>업데이트 정보를 읽을 수 없습니다.</translation>
     </message>
