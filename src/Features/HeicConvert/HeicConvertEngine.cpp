@@ -452,8 +452,10 @@ HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, 
     try {
         const auto bytes = readRegularFile(photo);
         if (!bytes) {
-            struct stat st {};
-            if (const int error = found ? LongPath::stat(photo, st) : 0)
+            // A photo the scan found says why it cannot be read now; a dropped path that was never
+            // there, or an entry that is no file, holds no photo to read.
+            const int error = errno;
+            if (found && error != 0)
                 throw FileError(errorText(error), error);
             throw ioError("사진을 읽을 수 없습니다");
         }

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -256,9 +259,52 @@ TEST(HeicConvert, ReadOnlyFolderFailsWithoutPartialFile)
         engine.convertAll();
         return engine.items().empty() ? std::string() : engine.items()[0].status.text.toStdString();
     });
-    EXPECT_EQ(message, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "a.jpg").native() + ")");
+    EXPECT_EQ(message, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "a.jpg").native() +
+                           " (Permission denied))");
     EXPECT_FALSE(fs::exists(folder / "a.jpg"));
     ::chmod(folder.c_str(), 0755);
+}
+
+// A photo the user may not read and a disk too full for the copy: each failure says the system's
+// reason and leaves no JPEG.
+TEST(HeicConvert, FailuresSayTheSystemsReason)
+{
+    TempDir dir;
+    const auto photo = makeHeic(dir / "src.heic", makeJpeg(dir / "src.jpg", 64, 48));
+    const auto locked = dir.folder("locked");
+    fs::copy_file(photo, locked / "p.heic");
+    ::chmod((locked / "p.heic").c_str(), 0);
+    struct Case {
+        const char *what;
+        fs::path folder;
+        std::string detail;
+    };
+    std::vector<Case> cases{{"unreadable photo", locked, "Permission denied"}};
+    const auto full = dir / "full";
+    const TestSupport::SmallDisk disk(full, "64k");
+    if (disk.mounted()) {
+        fs::copy_file(photo, full / "p.heic");
+        const int filler = ::open((full / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        cases.push_back(
+            {"full disk", full, "쓰기 실패: " + (full / "p.jpg").native() + " (No space left on device)"});
+    }
+    for (const auto &c : cases) {
+        const std::string text = TestSupport::runAsNobodyCapture([&] {
+            Engine engine;
+            engine.addURLs({c.folder});
+            engine.convertAll();
+            return engine.items().empty() ? std::string() : engine.items()[0].status.text.toStdString();
+        });
+        EXPECT_EQ(text, "파일 처리 중 오류가 발생했습니다. (" + c.detail + ")") << c.what;
+        EXPECT_FALSE(fs::exists(c.folder / "p.jpg")) << c.what;
+        EXPECT_TRUE(TestSupport::noPartialFiles(c.folder)) << c.what;
+    }
+    if (!disk.mounted())
+        GTEST_SKIP() << "the full disk needs root to mount a small tmpfs";
 }
 
 // A scanned folder swapped for a link to a folder outside the root between the scan and the
