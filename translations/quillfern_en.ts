@@ -3830,6 +3830,10 @@ Drop more files to keep checking.</numerusform>
         <translation>Could not prepare the JPG conversion</translation>
     </message>
     <message>
+        <source>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</source>
+        <translation>The photo is stored as a prediction from another image and cannot be converted</translation>
+    </message>
+    <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
         <translation>Drag HEIC photos or folders here</translation>
     </message>

@@ -3806,6 +3806,10 @@
         <translation>JPG 변환 준비 실패</translation>
     </message>
     <message>
+        <source>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</source>
+        <translation>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</translation>
+    </message>
+    <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
         <translation>HEIC 사진이나 폴더를 끌어다 놓으세요</translation>
     </message>

@@ -13,6 +13,7 @@
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
+#include "Features/HeicConvert/HeifReferences.h"
 #include "Features/HeicConvert/JpegCoding.h"
 
 #include <libheif/heif.h>
@@ -512,6 +513,12 @@ std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std:
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         throw ioError("JPG 저장 실패");
     std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    // The decoder cannot decode an image predicted from others: it would give a grey picture.
+    heif_item_id primary = 0;
+    if (heif_context_get_primary_image_ID(context.get(), &primary).code != heif_error_Ok)
+        throw ioError("JPG 저장 실패");
+    if (HeifReferences::isPredicted(heif, primary))
+        throw ioError("다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다");
     const DecodingBudget::Share share(budget, workingSet(handle.get(), heif.size()));
 
     // Decoding applies the container's rotation, mirroring and crop, so the pixels come out upright.
