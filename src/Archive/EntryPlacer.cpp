@@ -138,12 +138,12 @@ int EntryPlacer::parentOf(std::span<const std::string> parts)
 
 AtomicFile EntryPlacer::createFree(std::span<const std::string> parts)
 {
-    return entry(AtomicFile::besideFree(parentOf(parts), pathOf(parts)));
+    return entry(AtomicFile::besideFree(changes_, parentOf(parts), pathOf(parts)));
 }
 
 AtomicFile EntryPlacer::replacement(std::span<const std::string> parts)
 {
-    return entry(AtomicFile::beside(parentOf(parts), pathOf(parts)));
+    return entry(AtomicFile::beside(changes_, parentOf(parts), pathOf(parts)));
 }
 
 Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
@@ -156,7 +156,8 @@ Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
 
 AtomicFile EntryPlacer::createTarget(const fs::path &target)
 {
-    return entry(given_ >= 0 ? AtomicFile::beside(given_, target) : AtomicFile::beside(target));
+    return entry(given_ >= 0 ? AtomicFile::beside(changes_, given_, target)
+                             : AtomicFile::beside(changes_, target));
 }
 
 AtomicFile EntryPlacer::replacementForTarget(const fs::path &target)

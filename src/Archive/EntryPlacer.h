@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/Descriptor.h"
 #include "Core/FolderTrail.h"
 
@@ -62,6 +63,8 @@ private:
     int parentOf(std::span<const std::string> parts);
 
     std::filesystem::path root_;
+    // Extracted entries are never synced (their archive can give them again): nothing waits here.
+    Changes changes_;
     int given_ = -1;
     Descriptor opened_;
     // The folders of the path last entered, by their names in the archive: consecutive entries

@@ -1,17 +1,17 @@
 #include "Core/AtomicFile.h"
 
+#include "Core/Changes.h"
+#include "Core/DiskSync.h"
 #include "Core/FileError.h"
 #include "Core/FreeName.h"
 #include "Core/LongPath.h"
 #include "Core/RenameNoReplace.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <sys/random.h>
 #include <sys/stat.h>
 
@@ -85,55 +85,6 @@ bool changeMode(int fd, unsigned mode)
     return ::fchmod(fd, mode_t(mode)) == 0 || keepsNoPermissions(errno);
 }
 
-// The ways a file system says it has nothing to sync: nothing is lost by going on.
-bool cannotSync(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EROFS;
-}
-
-std::atomic<std::uint64_t> folderSyncsMade{0};
-thread_local FolderSyncs *batch = nullptr;
-// A batch's limit on folders waiting at once.
-constexpr std::size_t waitingFolders = 64;
-
-int syncDescriptor(int fd)
-{
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR)
-            continue;
-        return cannotSync(errno) ? 0 : errno;
-    }
-    return 0;
-}
-
-int syncFolder(int folder)
-{
-    ++folderSyncsMade;
-    return syncDescriptor(folder);
-}
-
-// Syncs the file system `fd` is on, the first time its device is met in `done`: 0, or the error of
-// that one sync (none where the file system has nothing to sync).
-int syncFileSystemOnce(std::map<dev_t, int> &done, int fd, dev_t device)
-{
-    const auto [at, first] = done.try_emplace(device, 0);
-    if (first && ::syncfs(fd) != 0)
-        at->second = cannotSync(errno) ? 0 : errno;
-    return at->second;
-}
-
-// Writes the file's data to the disk and waits for it, without a journal commit.
-int writeBack(int fd)
-{
-    constexpr unsigned all = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    while (::sync_file_range(fd, 0, 0, all) != 0) {
-        if (errno == EINTR)
-            continue;
-        return cannotSync(errno) || errno == ESPIPE ? syncDescriptor(fd) : errno;
-    }
-    return 0;
-}
-
 // The file a chain of symbolic links at `path` ends at (the path itself when it is none); a
 // dangling last link names where the file is to be made.
 fs::path linkedFile(fs::path path)
@@ -180,16 +131,19 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-AtomicFile::AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, fs::path target)
-    : fd_(std::move(fd)), folder_(std::move(folder)), hidden_(std::move(hidden)), target_(std::move(target))
+AtomicFile::AtomicFile(Changes &changes, Descriptor fd, Descriptor folder, std::string hidden,
+                       fs::path target)
+    : changes_(&changes), fd_(std::move(fd)), folder_(std::move(folder)), hidden_(std::move(hidden)),
+      target_(std::move(target))
 {
 }
 
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
-    : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)), hidden_(std::move(other.hidden_)),
-      target_(std::move(other.target_)), mode_(other.mode_), free_(other.free_), sync_(other.sync_),
-      prepared_(other.prepared_), synced_(other.synced_), dataWaits_(other.dataWaits_),
-      pending_(std::exchange(other.pending_, false)), size_(other.size_), handedToDisk_(other.handedToDisk_)
+    : changes_(other.changes_), fd_(std::move(other.fd_)), folder_(std::move(other.folder_)),
+      hidden_(std::move(other.hidden_)), target_(std::move(other.target_)), mode_(other.mode_),
+      free_(other.free_), sync_(other.sync_), prepared_(other.prepared_), synced_(other.synced_),
+      dataWaits_(other.dataWaits_), pending_(std::exchange(other.pending_, false)), size_(other.size_),
+      handedToDisk_(other.handedToDisk_)
 {
 }
 
@@ -198,30 +152,30 @@ AtomicFile::~AtomicFile()
     discard();
 }
 
-AtomicFile AtomicFile::beside(const fs::path &target, FileMode mode)
+AtomicFile AtomicFile::beside(Changes &changes, const fs::path &target, FileMode mode)
 {
-    return create(folderFor(target), target, mode);
+    return create(changes, folderFor(target), target, mode);
 }
 
-AtomicFile AtomicFile::beside(int folder, const fs::path &target, FileMode mode)
+AtomicFile AtomicFile::beside(Changes &changes, int folder, const fs::path &target, FileMode mode)
 {
-    return create(duplicate(folder, target), target, mode);
+    return create(changes, duplicate(folder, target), target, mode);
 }
 
-AtomicFile AtomicFile::besideFree(int folder, const fs::path &wanted)
+AtomicFile AtomicFile::besideFree(Changes &changes, int folder, const fs::path &wanted)
 {
-    AtomicFile file = beside(folder, wanted);
+    AtomicFile file = beside(changes, folder, wanted);
     file.free_ = true;
     return file;
 }
 
-AtomicFile AtomicFile::create(Descriptor folder, const fs::path &target, FileMode mode)
+AtomicFile AtomicFile::create(Changes &changes, Descriptor folder, const fs::path &target, FileMode mode)
 {
     // The owner keeps read and write while the file is made; bits that withhold them come at the
     // commit, and bits the umask would take away from exact ones right after the creation.
     const auto created = mode_t((mode.bits & 0777) | ownerAccess);
     const auto made = [&](Descriptor fd, std::string hidden) {
-        AtomicFile file(std::move(fd), std::move(folder), std::move(hidden), target);
+        AtomicFile file(changes, std::move(fd), std::move(folder), std::move(hidden), target);
         if (mode.exact && !changeMode(file.fd_.get(), mode.bits | ownerAccess))
             file.fail(errno);
         if (mode.exact || (mode.bits & ownerAccess) != ownerAccess)
@@ -321,11 +275,11 @@ int AtomicFile::syncData()
     if (synced_ || sync_ == Sync::none)
         return 0;
     if (sync_ == Sync::full)
-        return syncDescriptor(fd_.get());
-    if (!FolderSyncs::current())
-        return writeBack(fd_.get());
-    // In a batch the record's data only starts for the disk here (so a journaling file system
-    // writes it before the name); the batch's one sync of the file system waits for it.
+        return DiskSync::descriptor(fd_.get());
+    if (!changes_->leavesDataToTheEnd())
+        return DiskSync::writeBack(fd_.get());
+    // In a bulk job the record's data only starts for the disk here (so a journaling file system
+    // writes it before the name); the Changes' one sync of the file system waits for it.
     ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     dataWaits_ = true;
     return 0;
@@ -348,11 +302,11 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
     if (waiting.size() < 2)
         return;
     // Each file system is synced once: its sync writes every file's data at once.
-    std::map<dev_t, int> synced;
+    DiskSync::FileSystems fileSystems;
     for (AtomicFile *file : waiting) {
         struct stat st {};
         if (::fstat(file->fd_.get(), &st) == 0)
-            file->synced_ = syncFileSystemOnce(synced, file->fd_.get(), st.st_dev) == 0;
+            file->synced_ = fileSystems.syncOnce(file->fd_.get(), st.st_dev) == 0;
     }
 }
 
@@ -375,24 +329,18 @@ void AtomicFile::named(const std::string &name)
     pending_ = false;
     hidden_.clear();
     target_ = folderOf(target_) / name;
-    // The new entry itself reaches the disk with its folder, now or with the job's batch; data
-    // left to a batch that cannot hold the folder is written back here.
-    FolderSyncs *syncs = sync_ == Sync::none ? nullptr : FolderSyncs::current();
-    const int dataError =
-        syncs && !syncs->wait(folder_.get(), target_, dataWaits_) && dataWaits_ && fd_.valid()
-            ? writeBack(fd_.get())
-            : 0;
-    if (fd_.valid() && !fd_.close() && errno != EINTR)
-        throw FileError::writeFailed(target_, errno);
-    if (dataError != 0)
-        throw FileError::writeFailed(target_, dataError);
-    if (sync_ == Sync::none || syncs)
+    if (sync_ == Sync::none) {
+        fd_.reset();
         return;
-    Descriptor folder(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid()) {
-        if (const int error = syncFolder(folder.get()))
-            throw FileError::writeFailed(target_, error);
     }
+    // The new entry reaches the disk with its folder, which the Changes syncs; data left to it
+    // that it cannot hold the folder for is written back here. Nothing fails the commit any more:
+    // a failure now fails the file through the Changes.
+    const bool held = changes_->named(folder_.get(), target_, dataWaits_);
+    const int error = !held && dataWaits_ && fd_.valid() ? DiskSync::writeBack(fd_.get()) : 0;
+    if (error != 0)
+        changes_->fail(target_, error);
+    fd_.reset();
 }
 
 void AtomicFile::commit(std::string_view name)
@@ -475,77 +423,15 @@ void AtomicFile::discard() noexcept
     pending_ = false;
 }
 
-FolderSyncs::FolderSyncs() : outer_(std::exchange(batch, this)) {}
-
-FolderSyncs::~FolderSyncs()
-{
-    batch = outer_;
-    syncWaiting();
-}
-
-FolderSyncs *FolderSyncs::current()
-{
-    return batch;
-}
-
-std::uint64_t FolderSyncs::made()
-{
-    return folderSyncsMade;
-}
-
-bool FolderSyncs::wait(int folder, const fs::path &committed, bool dataToo)
-{
-    struct stat st {};
-    if (::fstat(folder, &st) == 0) {
-        for (Waiting &waiting : waiting_) {
-            if (waiting.device == st.st_dev && waiting.inode == st.st_ino) {
-                waiting.last = committed;
-                waiting.dataToo = waiting.dataToo || dataToo;
-                return true;
-            }
-        }
-    }
-    if (waiting_.size() >= waitingFolders)
-        finish();
-    Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!readable.valid())
-        return false;
-    waiting_.push_back({std::move(readable), st.st_dev, st.st_ino, committed, dataToo});
-    return true;
-}
-
-std::optional<FileError> FolderSyncs::syncWaiting()
-{
-    std::optional<FileError> failed;
-    const auto fail = [&](const Waiting &waiting, int error) {
-        if (error != 0 && !failed)
-            failed = FileError::writeFailed(waiting.last, error);
-    };
-    const std::vector<Waiting> waiting = std::exchange(waiting_, {});
-    // Files whose data only started for the disk: one sync of each file system they are on.
-    std::map<dev_t, int> synced;
-    for (const Waiting &w : waiting) {
-        if (w.dataToo)
-            fail(w, syncFileSystemOnce(synced, w.folder.get(), w.device));
-    }
-    for (const Waiting &w : waiting)
-        fail(w, syncFolder(w.folder.get()));
-    return failed;
-}
-
-void FolderSyncs::finish()
-{
-    if (std::optional<FileError> failed = syncWaiting())
-        throw *failed;
-}
-
 void replaceWholeFile(const fs::path &target, std::string_view bytes, unsigned mode)
 {
     const fs::path file = linkedFile(target);
     struct stat st {};
     if (LongPath::stat(file, st) == 0 && S_ISREG(st.st_mode))
         mode = st.st_mode;
-    AtomicFile replacement = AtomicFile::beside(file, FileMode::exactly(mode));
+    Changes changes;
+    AtomicFile replacement = AtomicFile::beside(changes, file, FileMode::exactly(mode));
     replacement.write(bytes);
     replacement.commitReplacing();
+    changes.finishOrThrow();
 }

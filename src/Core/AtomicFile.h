@@ -19,11 +19,13 @@
 //
 // The folder is opened once, when the file is made, or given as a descriptor the caller reached
 // safely; every later step acts relative to it, so the file can never land elsewhere. commit()
-// and its kin take a name within that folder, never a path.
+// and its kin take a name within that folder, never a path. The sync of that folder after the
+// name is left to the job's Changes, which reports a failure of it; a commit never fails once the
+// file has its name.
 //
 // Every failure throws FileError("쓰기 실패: <target>") with the C library's error number.
+class Changes;
 class FileError;
-class FolderSyncs;
 
 // The permission bits a new file is made with: asked for when it is created, so that a file system
 // that refuses to change them later (FAT through FUSE, phones through MTP) still gives what it can.
@@ -40,13 +42,14 @@ struct FileMode {
 class AtomicFile {
 public:
     // A new file for `target`, in the target's folder opened by its path (links followed).
-    static AtomicFile beside(const std::filesystem::path &target, FileMode mode = {});
+    static AtomicFile beside(Changes &changes, const std::filesystem::path &target, FileMode mode = {});
     // The same in the folder open as `folder` (a descriptor the caller keeps): the file's name
     // there is the target's last component, and the target names it in errors and results.
-    static AtomicFile beside(int folder, const std::filesystem::path &target, FileMode mode = {});
+    static AtomicFile beside(Changes &changes, int folder, const std::filesystem::path &target,
+                             FileMode mode = {});
     // The same, but commit() gives the file the first free name for `wanted` (the " N" rule) in a
     // folder the caller made itself, where only names it wrote can stand.
-    static AtomicFile besideFree(int folder, const std::filesystem::path &wanted);
+    static AtomicFile besideFree(Changes &changes, int folder, const std::filesystem::path &wanted);
 
     AtomicFile(AtomicFile &&other) noexcept;
     AtomicFile &operator=(AtomicFile &&) = delete;
@@ -73,8 +76,8 @@ public:
     // The data is written to the disk before the name, without waiting for the file system's
     // journal, which the folder's sync then writes: for a small record of something still there (a
     // Trash's info file). A power cut before that sync can lose the record, never leave it partial
-    // on a journaling file system. In a batch the data only starts for the disk before the name,
-    // and the batch syncs the file system once for all such records.
+    // on a journaling file system. In a bulk job the data only starts for the disk before the name,
+    // and the job's Changes syncs the file system once for all such records at its end.
     void syncLightly() { sync_ = Sync::light; }
 
     // Gives the file the name `name` in its folder (the target's own when empty) without replacing
@@ -97,8 +100,10 @@ public:
     static void syncTogether(std::span<AtomicFile *const> files);
 
 private:
-    AtomicFile(Descriptor fd, Descriptor folder, std::string hidden, std::filesystem::path target);
-    static AtomicFile create(Descriptor folder, const std::filesystem::path &target, FileMode mode);
+    AtomicFile(Changes &changes, Descriptor fd, Descriptor folder, std::string hidden,
+               std::filesystem::path target);
+    static AtomicFile create(Changes &changes, Descriptor folder, const std::filesystem::path &target,
+                             FileMode mode);
     [[noreturn]] void fail(int error);
     // The name asked for, checked to be one name in the folder; the target's when empty.
     std::string nameFor(std::string_view name);
@@ -111,9 +116,10 @@ private:
     bool applyMode();
     // Links the unnamed file (or moves the hidden one) to `name`: 0 or the errno value.
     int giveName(const std::string &name);
-    // After the name: closes the descriptor and syncs the folder.
+    // After the name: closes the descriptor and leaves the folder's sync to the Changes.
     void named(const std::string &name);
 
+    Changes *changes_;
     Descriptor fd_;
     Descriptor folder_;  // the folder holding the file (O_PATH)
     std::string hidden_; // the hidden file's name where the file system refuses O_TMPFILE
@@ -124,49 +130,10 @@ private:
     Sync sync_ = Sync::full;
     bool prepared_ = false;  // permissions applied and data synced, ready for a name
     bool synced_ = false;    // the data was synced with others (syncTogether)
-    bool dataWaits_ = false; // a light sync left to the batch's sync of the file system
+    bool dataWaits_ = false; // a light sync left to the Changes' sync of the file system
     bool pending_ = true;    // removed at the end unless committed
     std::uint64_t size_ = 0;
     std::uint64_t handedToDisk_ = 0; // what write() has already asked the disk to take
-};
-
-// While it lives, the files this thread commits leave their folders' syncs to it, so that a job
-// writing many files syncs each folder once instead of after every file; finish() syncs them, and
-// the job calls it before it says done. Every file's data is still synced before its name. Only so
-// many folders wait at once (each holds a descriptor): the next one syncs those first.
-class FolderSyncs {
-public:
-    FolderSyncs();
-    // Syncs what still waits; a failure there goes unreported, so a job calls finish().
-    ~FolderSyncs();
-    FolderSyncs(const FolderSyncs &) = delete;
-    FolderSyncs &operator=(const FolderSyncs &) = delete;
-
-    // Syncs each waiting folder once; the first that fails throws FileError naming the last file
-    // committed in it, after the others were synced.
-    void finish();
-    // How many folder syncs this process has made, for tests that count them.
-    static std::uint64_t made();
-
-private:
-    friend class AtomicFile;
-    struct Waiting {
-        Descriptor folder;
-        dev_t device;
-        ino_t inode;
-        std::filesystem::path last; // the last file committed in it, named if its sync fails
-        bool dataToo;               // a file named in it waits for its data too (a light sync)
-    };
-    // The batch of this thread, if any.
-    static FolderSyncs *current();
-    // Leaves the folder's sync (and with `dataToo` its file system's) to the batch; false when
-    // the folder cannot be held open for it.
-    bool wait(int folder, const std::filesystem::path &committed, bool dataToo);
-    // Syncs what waits and empties the list; the first failure, if any.
-    std::optional<FileError> syncWaiting();
-
-    std::vector<Waiting> waiting_;
-    FolderSyncs *outer_;
 };
 
 // Puts a whole small file of the program's own (a desktop entry, a list) at `target` through the

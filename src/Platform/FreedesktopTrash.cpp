@@ -1,6 +1,7 @@
 #include "Platform/FreedesktopTrash.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
@@ -208,7 +209,9 @@ fs::path Trash::moveToTrash(const fs::path &itemPath)
     const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         throw moveFailed(item, errno);
-    return moveToTrashAt(folder.get(), name, item);
+    // The item is in the Trash whatever becomes of its record's sync.
+    Changes changes;
+    return moveToTrashAt(folder.get(), name, item, changes);
 }
 
 namespace {
@@ -256,9 +259,9 @@ Destination destinationFor(int folder, const std::string &name, const fs::path &
 // The record, written and not yet named: its name reserves the item's name in files/. It describes
 // a file that stays in the Trash, so a power cut that loses it loses none of the user's data: its
 // name waits for the folder's sync, not for a journal commit of its own.
-AtomicFile newRecord(const Destination &to)
+AtomicFile newRecord(const Destination &to, Changes &changes)
 {
-    AtomicFile record = AtomicFile::beside(to.info / ".trashinfo", FileMode::exactly(0600));
+    AtomicFile record = AtomicFile::beside(changes, to.info / ".trashinfo", FileMode::exactly(0600));
     record.syncLightly();
     record.write(to.record);
     return record;
@@ -266,7 +269,7 @@ AtomicFile newRecord(const Destination &to)
 
 // Names the record (the one written ahead first) under the first free name and moves the item.
 fs::path moveInto(int folder, const std::string &name, const fs::path &item, const Destination &to,
-                  std::optional<AtomicFile> &record)
+                  std::optional<AtomicFile> &record, Changes &changes)
 {
     const Descriptor filesFolder(::open(to.files.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!filesFolder.valid())
@@ -276,7 +279,7 @@ fs::path moveInto(int folder, const std::string &name, const fs::path &item, con
         const std::string recordName = candidate + ".trashinfo";
         try {
             if (!record)
-                record.emplace(newRecord(to));
+                record.emplace(newRecord(to, changes));
             record->commit(recordName); // on EEXIST it stays unnamed, for the next name
         } catch (const FileError &error) {
             if (error.error() == EEXIST)
@@ -296,61 +299,66 @@ fs::path moveInto(int folder, const std::string &name, const fs::path &item, con
 
 class PreparedMove final : public Trash::Move {
 public:
-    PreparedMove(int folder, std::string name, fs::path item, Destination to)
+    PreparedMove(int folder, std::string name, fs::path item, Destination to, Changes &changes)
         : folder_(folder), name_(std::move(name)), item_(std::move(item)), to_(std::move(to)),
-          record_(newRecord(to_))
+          changes_(changes), record_(newRecord(to_, changes))
     {
     }
     AtomicFile *record() override { return record_ ? &*record_ : nullptr; }
-    fs::path finish() override { return moveInto(folder_, name_, item_, to_, record_); }
+    fs::path finish() override { return moveInto(folder_, name_, item_, to_, record_, changes_); }
 
 private:
     int folder_;
     std::string name_;
     fs::path item_;
     Destination to_;
+    Changes &changes_;
     std::optional<AtomicFile> record_;
 };
 
 // A move left whole to finish().
 class LaterMove final : public Trash::Move {
 public:
-    LaterMove(Trash &trash, int folder, std::string name, fs::path item)
-        : trash_(trash), folder_(folder), name_(std::move(name)), item_(std::move(item))
+    LaterMove(Trash &trash, int folder, std::string name, fs::path item, Changes &changes)
+        : trash_(trash), folder_(folder), name_(std::move(name)), item_(std::move(item)), changes_(changes)
     {
     }
-    fs::path finish() override { return trash_.moveToTrashAt(folder_, name_, item_); }
+    fs::path finish() override { return trash_.moveToTrashAt(folder_, name_, item_, changes_); }
 
 private:
     Trash &trash_;
     int folder_;
     std::string name_;
     fs::path item_;
+    Changes &changes_;
 };
 
 } // namespace
 
-std::unique_ptr<Trash::Move> Trash::prepareMoveAt(int folder, const std::string &name, const fs::path &item)
+std::unique_ptr<Trash::Move> Trash::prepareMoveAt(int folder, const std::string &name, const fs::path &item,
+                                                  Changes &changes)
 {
-    return std::make_unique<LaterMove>(*this, folder, name, item);
+    return std::make_unique<LaterMove>(*this, folder, name, item, changes);
 }
 
-fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item)
+fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item,
+                                         Changes &changes)
 {
     std::optional<AtomicFile> record;
-    return moveInto(folder, name, item, destinationFor(folder, name, item), record);
+    return moveInto(folder, name, item, destinationFor(folder, name, item), record, changes);
 }
 
 std::unique_ptr<Trash::Move> FreedesktopTrash::prepareMoveAt(int folder, const std::string &name,
-                                                             const fs::path &item)
+                                                             const fs::path &item, Changes &changes)
 {
     // What fails here fails again, and is reported, when the move is made.
     try {
-        return std::make_unique<PreparedMove>(folder, name, item, destinationFor(folder, name, item));
+        return std::make_unique<PreparedMove>(folder, name, item, destinationFor(folder, name, item),
+                                              changes);
     } catch (const Trash::Error &) {
     } catch (const FileError &) {
     }
-    return Trash::prepareMoveAt(folder, name, item);
+    return Trash::prepareMoveAt(folder, name, item, changes);
 }
 
 void Trash::restore(const fs::path &trashed, const fs::path &original)

@@ -1,4 +1,5 @@
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/Descriptor.h"
 #include "Core/FileError.h"
 #include "support/TestSupport.h"
@@ -35,10 +36,11 @@ int errorOf(const std::function<void()> &step)
 // leaves the file pending, so the caller can give it another name.
 TEST(AtomicFile, CommitsWholeAndNeverReplaces)
 {
+    Changes changes;
     TempDir dir;
     const fs::path taken = dir.file("out.txt", "the user's");
     {
-        AtomicFile file = AtomicFile::beside(taken);
+        AtomicFile file = AtomicFile::beside(changes, taken);
         file.write(std::string_view("new"));
         EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt"}));
         EXPECT_TRUE(TestSupport::noPartialFiles(dir.path()));
@@ -51,7 +53,7 @@ TEST(AtomicFile, CommitsWholeAndNeverReplaces)
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt", "out 2.txt"}));
 
     // Replacing is asked for by name, for a file the program made itself.
-    AtomicFile again = AtomicFile::beside(dir / "out 2.txt", FileMode::exactly(0600));
+    AtomicFile again = AtomicFile::beside(changes, dir / "out 2.txt", FileMode::exactly(0600));
     again.write(std::string_view("newer"));
     again.commitReplacing();
     EXPECT_EQ(TestSupport::readBytes(dir / "out 2.txt"), "newer");
@@ -64,26 +66,27 @@ TEST(AtomicFile, CommitsWholeAndNeverReplaces)
 // the name is never written through.
 TEST(AtomicFile, FailureAndAbandonmentLeaveNothing)
 {
+    Changes changes;
     TempDir dir;
     {
-        AtomicFile abandoned = AtomicFile::beside(dir / "a.txt");
+        AtomicFile abandoned = AtomicFile::beside(changes, dir / "a.txt");
         abandoned.write(std::string_view("half"));
         const Descriptor folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        AtomicFile free = AtomicFile::besideFree(folder.get(), dir / "b.txt");
+        AtomicFile free = AtomicFile::besideFree(changes, folder.get(), dir / "b.txt");
         free.write(std::string_view("half"));
     }
     EXPECT_TRUE(TestSupport::entriesBelow(dir.path()).empty());
 
     const fs::path elsewhere = dir.file("elsewhere.txt", "keep");
     fs::create_symlink(elsewhere, dir / "link.txt");
-    EXPECT_EQ(errorOf([&] { AtomicFile::beside(dir / "link.txt").commit(); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { AtomicFile::beside(changes, dir / "link.txt").commit(); }), EEXIST);
     EXPECT_EQ(TestSupport::readBytes(elsewhere), "keep");
 
     const TestSupport::SmallDisk disk(dir / "disk", "64k");
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     try {
-        AtomicFile full = AtomicFile::beside(dir / "disk/big.bin");
+        AtomicFile full = AtomicFile::beside(changes, dir / "disk/big.bin");
         full.write(std::string(1 << 20, 'x'));
         ADD_FAILURE() << "a full disk went unnoticed";
     } catch (const FileError &error) {
@@ -98,12 +101,13 @@ TEST(AtomicFile, FailureAndAbandonmentLeaveNothing)
 // A folder the user may not write fails at the start, naming the file that was asked for.
 TEST(AtomicFile, UnwritableFolderFailsAtOnce)
 {
+    Changes changes;
     TempDir dir;
     const fs::path folder = dir.folder("ro");
     ::chmod(folder.c_str(), 0555);
     const std::string text = TestSupport::runAsNobodyCapture([&] {
         try {
-            AtomicFile::beside(folder / "x.txt");
+            AtomicFile::beside(changes, folder / "x.txt");
             return std::string("created");
         } catch (const FileError &error) {
             return error.detail().toStdString();
@@ -117,9 +121,10 @@ TEST(AtomicFile, UnwritableFolderFailsAtOnce)
 // commit() and its kin take a name in the file's own folder, never a path that could lead out of it.
 TEST(AtomicFile, NamesOnlyWithinItsFolder)
 {
+    Changes changes;
     TempDir dir;
     dir.folder("sub");
-    AtomicFile file = AtomicFile::beside(dir / "out.txt");
+    AtomicFile file = AtomicFile::beside(changes, dir / "out.txt");
     file.write(std::string_view("x"));
     for (const char *name : {"sub/out.txt", "..", "."})
         EXPECT_EQ(errorOf([&] { file.commit(name); }), EINVAL) << name;
@@ -132,21 +137,22 @@ TEST(AtomicFile, NamesOnlyWithinItsFolder)
 // visible while being written, and named, replaced or removed like the unnamed file.
 TEST(AtomicFile, HiddenFileWhereUnnamedFilesAreRefused)
 {
+    Changes changes;
     TempDir dir;
     const int result = TestSupport::runRefusing(TestSupport::Refusal::unnamedFiles, [&] {
         try {
             {
-                AtomicFile abandoned = AtomicFile::beside(dir / "gone.txt");
+                AtomicFile abandoned = AtomicFile::beside(changes, dir / "gone.txt");
                 abandoned.write(std::string_view("half"));
                 if (TestSupport::noPartialFiles(dir.path()))
                     return 1;
             }
             if (!TestSupport::entriesBelow(dir.path()).empty())
                 return 2;
-            AtomicFile file = AtomicFile::beside(dir / "out.txt");
+            AtomicFile file = AtomicFile::beside(changes, dir / "out.txt");
             file.write(std::string_view("whole"));
             file.commit();
-            AtomicFile again = AtomicFile::beside(dir / "out.txt");
+            AtomicFile again = AtomicFile::beside(changes, dir / "out.txt");
             again.write(std::string_view("again"));
             again.commitReplacing();
             return TestSupport::entriesBelow(dir.path()) == std::set<std::string>{"out.txt"} ? 0 : 3;
@@ -162,11 +168,12 @@ TEST(AtomicFile, HiddenFileWhereUnnamedFilesAreRefused)
 // named. An extracted entry, which its archive can give again, is named without one.
 TEST(AtomicFile, SyncsBeforeTheName)
 {
+    Changes changes;
     TempDir dir;
     const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
         int error = 0;
         try {
-            AtomicFile file = AtomicFile::beside(dir / "synced.txt");
+            AtomicFile file = AtomicFile::beside(changes, dir / "synced.txt");
             file.write(std::string_view("data"));
             file.commit();
         } catch (const FileError &e) {
@@ -175,7 +182,7 @@ TEST(AtomicFile, SyncsBeforeTheName)
         if (error != EIO || !TestSupport::entriesBelow(dir.path()).empty())
             return 1;
         try {
-            AtomicFile entry = AtomicFile::beside(dir / "entry.txt");
+            AtomicFile entry = AtomicFile::beside(changes, dir / "entry.txt");
             entry.skipSync();
             entry.write(std::string_view("data"));
             entry.commit();
@@ -194,10 +201,10 @@ TEST(AtomicFile, FilesSyncedTogetherNeedNoSyncOfTheirOwn)
 {
     TempDir dir;
     const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
-        FolderSyncs batch; // the folder's own sync, refused too, waits for the end
-        AtomicFile a = AtomicFile::beside(dir / "a.txt");
-        AtomicFile b = AtomicFile::beside(dir / "b.txt");
-        AtomicFile lone = AtomicFile::beside(dir / "lone.txt");
+        Changes changes; // the folder's own sync, refused too, waits for the end
+        AtomicFile a = AtomicFile::beside(changes, dir / "a.txt");
+        AtomicFile b = AtomicFile::beside(changes, dir / "b.txt");
+        AtomicFile lone = AtomicFile::beside(changes, dir / "lone.txt");
         for (AtomicFile *file : {&a, &b, &lone})
             file->write(std::string_view("data"));
         AtomicFile *const together[] = {&a, &b};
@@ -221,72 +228,123 @@ TEST(AtomicFile, FilesSyncedTogetherNeedNoSyncOfTheirOwn)
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
-// A batch syncs each folder once, however many files were committed in it, before finish()
-// returns; it keeps only so many folders waiting; without one every commit syncs its folder.
+// A job's Changes syncs each folder once, however many files were committed in it, before finish()
+// returns; it keeps only so many folders waiting; a job of one file syncs its folder once.
 TEST(AtomicFile, BatchSyncsEachFolderOnce)
 {
     TempDir dir;
-    const auto commit = [](const fs::path &target) {
-        AtomicFile file = AtomicFile::beside(target);
+    const auto commit = [](Changes &changes, const fs::path &target) {
+        AtomicFile file = AtomicFile::beside(changes, target);
         file.write(std::string_view("x"));
         file.commit();
     };
     for (int i = 0; i < 65; ++i)
         fs::create_directory(dir / std::to_string(i));
-    const std::uint64_t before = FolderSyncs::made();
+    const std::uint64_t before = Changes::folderSyncsMade();
     {
-        FolderSyncs syncs;
+        Changes syncs(Changes::Job::bulk);
         for (const char *name : {"1.txt", "2.txt", "3.txt"}) {
-            commit(dir / "0" / name);
-            commit(dir / "1" / name);
+            commit(syncs, dir / "0" / name);
+            commit(syncs, dir / "1" / name);
         }
-        EXPECT_EQ(FolderSyncs::made(), before);
-        syncs.finish();
-        EXPECT_EQ(FolderSyncs::made(), before + 2);
+        EXPECT_EQ(Changes::folderSyncsMade(), before);
+        EXPECT_TRUE(syncs.finish().empty());
+        EXPECT_EQ(Changes::folderSyncsMade(), before + 2);
 
         for (int i = 0; i < 65; ++i)
-            commit(dir / std::to_string(i) / "more.txt");
-        EXPECT_EQ(FolderSyncs::made(), before + 2 + 64);
+            commit(syncs, dir / std::to_string(i) / "more.txt");
+        EXPECT_EQ(Changes::folderSyncsMade(), before + 2 + 64);
     }
-    EXPECT_EQ(FolderSyncs::made(), before + 2 + 65);
-    commit(dir / "0" / "alone.txt");
-    EXPECT_EQ(FolderSyncs::made(), before + 2 + 65 + 1);
+    EXPECT_EQ(Changes::folderSyncsMade(), before + 2 + 65);
+    Changes alone;
+    commit(alone, dir / "0" / "alone.txt");
+    alone.finishOrThrow();
+    EXPECT_EQ(Changes::folderSyncsMade(), before + 2 + 65 + 1);
 }
 
-// A lightly synced file is named at once; the failing folder sync of its batch is reported by
+// A lightly synced file is named at once; the failing folder sync of its job is reported by
 // finish(), naming the file.
 TEST(AtomicFile, BatchReportsAFailedFolderSync)
 {
     TempDir dir;
     const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
-        FolderSyncs syncs;
+        Changes syncs(Changes::Job::bulk);
         try {
-            AtomicFile record = AtomicFile::beside(dir / "record.txt");
+            AtomicFile record = AtomicFile::beside(syncs, dir / "record.txt");
             record.syncLightly();
             record.write(std::string_view("data"));
             record.commit();
         } catch (const FileError &) {
             return 1;
         }
-        try {
-            syncs.finish();
-        } catch (const FileError &e) {
-            return e.error() == EIO && e.description().contains("record.txt") ? 0 : 2;
-        }
-        return 3;
+        const auto failed = syncs.finish();
+        if (failed.size() != 1)
+            return 3;
+        return failed[0].error.error() == EIO && failed[0].file == dir / "record.txt" &&
+                       failed[0].error.description().contains("record.txt")
+                   ? 0
+                   : 2;
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(TestSupport::readBytes(dir / "record.txt"), "data");
+}
+
+// A commit never fails once its file has its name, also where an earlier folder's sync fails
+// while the file is named (a job with many folders syncs some of them early): a folder whose sync
+// fails fails the files committed in it, each with the system's reason, and no other.
+TEST(AtomicFile, ACommitNeverFailsAfterItsName)
+{
+    TempDir dir;
+    struct FailingFolder {
+        FailingFolder()
+        {
+            Changes::installFolderSync([](int folder) {
+                const std::string link = "/proc/self/fd/" + std::to_string(folder);
+                char target[4096];
+                const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+                return n > 4 && std::string_view(target, std::size_t(n)).ends_with("/bad") ? EIO : 0;
+            });
+        }
+        ~FailingFolder() { Changes::installFolderSync(nullptr); }
+    } seam;
+    std::vector<fs::path> expected;
+    Changes changes(Changes::Job::bulk);
+    const auto commit = [&](const fs::path &target) {
+        AtomicFile file = AtomicFile::beside(changes, target);
+        file.write(std::string_view("whole"));
+        EXPECT_NO_THROW(file.commit()) << target;
+    };
+    dir.folder("bad");
+    for (const char *name : {"1.txt", "2.txt"}) {
+        commit(dir / "bad" / name);
+        expected.push_back(dir / "bad" / name);
+    }
+    // The 65th folder has the first 64, the failing one among them, synced as the file is named.
+    for (int i = 0; i < 70; ++i)
+        commit(dir.folder(std::to_string(i)) / "x.txt");
+    commit(dir / "bad" / "3.txt");
+    expected.push_back(dir / "bad" / "3.txt");
+    const auto failed = changes.finish();
+    std::vector<fs::path> files;
+    for (const auto &f : failed) {
+        files.push_back(f.file);
+        EXPECT_EQ(f.error.error(), EIO);
+        EXPECT_EQ(f.error.detail().toStdString(), "쓰기 실패: " + f.file.native() + " (Input/output error)");
+    }
+    EXPECT_EQ(files, expected);
+    for (const auto &file : expected)
+        EXPECT_EQ(TestSupport::readBytes(file), "whole");
 }
 
 // A new file gets 0644 less the umask; a copy gets its original's bits less the umask, as cp gives
 // them; exact bits are exact, also where they leave the owner no write access.
 TEST(AtomicFile, PermissionBits)
 {
+    Changes changes;
     TempDir dir;
     const mode_t previous = ::umask(027);
     const auto commitWith = [&](const char *name, FileMode mode) {
-        AtomicFile file = AtomicFile::beside(dir / name, mode);
+        AtomicFile file = AtomicFile::beside(changes, dir / name, mode);
         file.write(std::string_view("x"));
         file.commit();
         struct stat st {};
@@ -306,6 +364,7 @@ TEST(AtomicFile, PermissionBits)
 // the bits it was made with, as cp leaves a copy there.
 TEST(AtomicFile, AFileSystemWithoutPermissionBitsStillTakesTheFile)
 {
+    Changes changes;
     for (const int refusal : {ENOSYS, EPERM, EOPNOTSUPP}) {
         SCOPED_TRACE(refusal);
         TempDir dir;
@@ -317,7 +376,7 @@ TEST(AtomicFile, AFileSystemWithoutPermissionBitsStillTakesTheFile)
                      {std::pair{"copy", FileMode::copyOf(0600)}, std::pair{"exact", FileMode::exactly(0640)},
                       std::pair{"readonly", FileMode::exactly(0444)}}) {
                     try {
-                        AtomicFile file = AtomicFile::beside(dir / name, mode);
+                        AtomicFile file = AtomicFile::beside(changes, dir / name, mode);
                         file.write(std::string_view("whole"));
                         file.commit();
                     } catch (const FileError &) {
@@ -340,7 +399,7 @@ TEST(AtomicFile, AFileSystemWithoutPermissionBitsStillTakesTheFile)
         TestSupport::Refusal::permissionChanges,
         [&] {
             try {
-                AtomicFile file = AtomicFile::beside(dir / "exact", FileMode::exactly(0640));
+                AtomicFile file = AtomicFile::beside(changes, dir / "exact", FileMode::exactly(0640));
                 file.commit();
             } catch (const FileError &error) {
                 return error.error() == EIO ? 0 : 2;

@@ -1,6 +1,7 @@
 #include "Platform/FreedesktopTrash.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/Descriptor.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
@@ -99,8 +100,9 @@ TEST(FreedesktopTrash, PreparedMovesShareTheJobsSync)
         std::vector<Descriptor> folders;
         for (const char *folder : {"a", "b", "c"})
             folders.emplace_back(::open((dir / folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        auto first = trash.prepareMoveAt(folders[0].get(), "x.txt", dir / "a/x.txt");
-        auto second = trash.prepareMoveAt(folders[1].get(), "x.txt", dir / "b/x.txt");
+        Changes job(Changes::Job::bulk);
+        auto first = trash.prepareMoveAt(folders[0].get(), "x.txt", dir / "a/x.txt", job);
+        auto second = trash.prepareMoveAt(folders[1].get(), "x.txt", dir / "b/x.txt", job);
         AtomicFile *const records[] = {first->record(), second->record()};
         if (!records[0] || !records[1])
             return 1;
@@ -112,7 +114,8 @@ TEST(FreedesktopTrash, PreparedMovesShareTheJobsSync)
             return 3;
         }
         try {
-            trash.moveToTrashAt(folders[2].get(), "x.txt", dir / "c/x.txt");
+            Changes lone;
+            trash.moveToTrashAt(folders[2].get(), "x.txt", dir / "c/x.txt", lone);
         } catch (const Trash::Error &) {
             return 0;
         }
@@ -185,7 +188,9 @@ TEST(FreedesktopTrash, MoveActsOnTheFolderHeldOpenNotOnALinkPutInItsPlace)
     TestSupport::swapForLink(dir / "shared/sub", outside.parent_path());
 
     FreedesktopTrash trash;
-    const fs::path trashed = trash.moveToTrashAt(folder.get(), ".DS_Store", dir / "shared/sub/.DS_Store");
+    Changes changes;
+    const fs::path trashed =
+        trash.moveToTrashAt(folder.get(), ".DS_Store", dir / "shared/sub/.DS_Store", changes);
     EXPECT_EQ(TestSupport::readBytes(trashed), "scanned");
     EXPECT_FALSE(fs::exists(dir / "shared/sub.old/.DS_Store"));
     EXPECT_EQ(TestSupport::readBytes(outside), "not below the root");
@@ -298,7 +303,7 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
 TEST(FreedesktopTrash, InstalledTrashReplacesTheShared)
 {
     struct Fake : Trash {
-        fs::path moveToTrashAt(int, const std::string &name, const fs::path &) override
+        fs::path moveToTrashAt(int, const std::string &name, const fs::path &, Changes &) override
         {
             return fs::path("/fake") / name;
         }

@@ -22,7 +22,7 @@ public:
     ~FakeTrash() override { Trash::install(nullptr); }
 
     std::filesystem::path moveToTrashAt(int folder, const std::string &name,
-                                        const std::filesystem::path &item) override
+                                        const std::filesystem::path &item, Changes &) override
     {
         if (refuse)
             throw Error("refused");

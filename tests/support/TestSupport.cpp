@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 
 #include <QImage>
 #include <QStandardPaths>
@@ -567,7 +568,8 @@ std::filesystem::path leaveWorkingFile(const std::filesystem::path &folder)
 {
     const auto before = entriesBelow(folder);
     runRefusing(Refusal::unnamedFiles, [&] {
-        AtomicFile file = AtomicFile::beside(folder / "output.txt");
+        Changes changes;
+        AtomicFile file = AtomicFile::beside(changes, folder / "output.txt");
         file.write(std::string_view("half written"));
         ::_exit(0); // killed before the commit
         return 0;

@@ -7,6 +7,7 @@
 #include "Archive/LibArchive/ReadSome.h"
 #include "Archive/LibArchive/Utf8Ctype.h"
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
@@ -122,9 +123,13 @@ void LibArchive::createArchive(const std::filesystem::path &at, const std::vecto
 {
     if (pathIsTaken(at))
         throw Error::failed(QStringLiteral("파일 생성: ") + errorText(EEXIST));
-    auto out = created([&] { return AtomicFile::beside(at); });
+    Changes changes;
+    auto out = created([&] { return AtomicFile::beside(changes, at); });
     createArchive(out, sources, format);
-    created([&] { out.commit(); });
+    created([&] {
+        out.commit();
+        changes.finishOrThrow();
+    });
 }
 
 void LibArchive::createArchive(AtomicFile &out, const std::vector<ZipWriter::Source> &sources,

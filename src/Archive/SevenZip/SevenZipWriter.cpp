@@ -8,6 +8,7 @@
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Archive/SevenZip/SevenZipFormat.h"
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/FilePath.h"
 #include "Core/Localization.h"
 #include "Core/WorkerPool.h"
@@ -638,9 +639,11 @@ void create(const std::filesystem::path &at, const std::vector<ZipWriter::Source
             const QString &password, bool encryptHeader)
 {
     writingZipOutput(at, [&] {
-        AtomicFile out = AtomicFile::beside(at);
+        Changes changes;
+        AtomicFile out = AtomicFile::beside(changes, at);
         create(out, sources, password, encryptHeader);
         out.commit();
+        changes.finishOrThrow();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "Archive/Zip/ZipFormat.h"
 #include "Archive/ZipError.h"
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/FilePath.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
@@ -719,9 +720,11 @@ void create(const std::filesystem::path &at, const std::vector<Source> &sources,
             Encryption encryption)
 {
     writingZipOutput(at, [&] {
-        AtomicFile file = AtomicFile::beside(at);
+        Changes changes;
+        AtomicFile file = AtomicFile::beside(changes, at);
         create(file, sources, password, encryption);
         file.commit();
+        changes.finishOrThrow();
     });
 }
 

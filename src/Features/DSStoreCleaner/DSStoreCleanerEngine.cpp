@@ -1,6 +1,6 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
-#include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/EntryType.h"
 #include "Core/ItemFolders.h"
 #include "Core/LongPath.h"
@@ -128,7 +128,7 @@ void DSStoreCleanerEngine::trashAll()
     ItemFolders folders(scannedRoots_);
     // The Trash's records reach the disk with one sync at the end of the pass instead of one each.
     // A failure there loses at most records of items already in the Trash: the rows stay trashed.
-    FolderSyncs syncs;
+    Changes changes(Changes::Job::bulk);
     for (std::size_t index = 0; index < items_.size(); ++index) {
         Item &item = items_[index];
         if (item.status.kind != Item::Status::Kind::pending)
@@ -137,7 +137,8 @@ void DSStoreCleanerEngine::trashAll()
             const int folder = folders.folderOf(item.url);
             if (folder < 0)
                 throw Trash::moveFailed(item.url, errno);
-            item.trashedTo = Trash::shared().moveToTrashAt(folder, item.url.filename().native(), item.url);
+            item.trashedTo =
+                Trash::shared().moveToTrashAt(folder, item.url.filename().native(), item.url, changes);
             folders.changed();
             item.status = Item::Status{Item::Status::Kind::trashed, {}};
             moved.push_back(item.url.native());

@@ -415,8 +415,8 @@ void HeicConvertEngine::convertAll()
     // through a link put in a folder's place since the scan.
     ItemFolders folders(scannedRoots_);
     // Each folder's new names reach the disk once, before the pass ends.
-    FolderSyncs syncs;
-    std::vector<std::size_t> converted;
+    Changes changes(Changes::Job::bulk);
+    std::vector<std::pair<std::size_t, fs::path>> converted;
     DecodingBudget budget(residentBytes());
     WorkerPool::inOrder(
         photos.size(), convertWorkers(),
@@ -427,16 +427,16 @@ void HeicConvertEngine::convertAll()
                 const int folder = folders.folderOf(photos[n]);
                 if (folder < 0)
                     throw FileError::folderFailed(errno);
-                const auto written = writeJpeg(folder, photos[n], std::move(jpeg));
+                const auto written = writeJpeg(changes, folder, photos[n], std::move(jpeg));
                 item.written = written;
                 item.status = Status::done(FilePath::display(written.filename()));
-                converted.push_back(pending[n]);
+                converted.emplace_back(pending[n], written);
             } catch (const FileError &error) {
                 item.status = Status::failed(error.description());
             }
             emit itemsChanged();
         });
-    finishFolderSyncs(syncs, items_, converted);
+    finishChanges(changes, items_, converted);
 }
 
 unsigned HeicConvertEngine::convertWorkers()
@@ -466,7 +466,7 @@ HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, 
     }
 }
 
-fs::path HeicConvertEngine::writeJpeg(int folder, const fs::path &photo, Jpeg jpeg)
+fs::path HeicConvertEngine::writeJpeg(Changes &changes, int folder, const fs::path &photo, Jpeg jpeg)
 {
     if (const auto *error = std::get_if<FileError>(&jpeg))
         throw *error;
@@ -478,7 +478,7 @@ fs::path HeicConvertEngine::writeJpeg(int folder, const fs::path &photo, Jpeg jp
     struct stat st {};
     const FileMode mode =
         ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
-    AtomicFile out = AtomicFile::beside(folder, wanted, mode);
+    AtomicFile out = AtomicFile::beside(changes, folder, wanted, mode);
     out.write(std::get<std::vector<std::uint8_t>>(jpeg));
     return out.commitFree();
 }
@@ -489,7 +489,10 @@ fs::path HeicConvertEngine::convert(const fs::path &photo)
     const int folder = folders.folderOf(photo);
     if (folder < 0)
         throw FileError::folderFailed(errno);
-    return writeJpeg(folder, photo, jpegFromPhoto(photo, true, nullptr));
+    Changes changes;
+    fs::path written = writeJpeg(changes, folder, photo, jpegFromPhoto(photo, true, nullptr));
+    changes.finishOrThrow();
+    return written;
 }
 
 std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)

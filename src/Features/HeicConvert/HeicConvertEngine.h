@@ -81,7 +81,8 @@ private:
                                                   DecodingBudget *budget);
     // Writes the JPEG beside the photo, in `folder` (the one that holds it), under the first free
     // name and returns it; throws the conversion's FileError or the write's.
-    static std::filesystem::path writeJpeg(int folder, const std::filesystem::path &photo, Jpeg jpeg);
+    static std::filesystem::path writeJpeg(Changes &changes, int folder, const std::filesystem::path &photo,
+                                           Jpeg jpeg);
     static unsigned convertWorkers();
 
     std::int64_t count(Status::Kind kind) const;

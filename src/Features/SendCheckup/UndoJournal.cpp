@@ -1,6 +1,6 @@
 #include "Features/SendCheckup/UndoJournal.h"
 
-#include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/ErrorText.h"
 #include "Core/Folder.h"
 #include "Core/ItemFolders.h"
@@ -110,7 +110,7 @@ bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
     }
 }
 
-bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders)
+bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders, Changes &changes)
 {
     const fs::path path(op.path);
     const auto *ids = op.identities.get();
@@ -122,7 +122,7 @@ bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders)
     if (folder < 0)
         return false;
     try {
-        Trash::shared().moveToTrashAt(folder, path.filename().native(), path);
+        Trash::shared().moveToTrashAt(folder, path.filename().native(), path, changes);
         return true;
     } catch (const Trash::Error &) {
         return !lstatOf(path);
@@ -287,7 +287,7 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
         return *reached;
     };
     // The Trash's records of what goes back there reach the disk with one sync at the end.
-    FolderSyncs syncs;
+    Changes changes(Changes::Job::bulk);
     Result result;
     result.reversed.assign(operations_.size(), false);
     // A link the pass rewrote is a new entry, and its reversal another: a rename of that link
@@ -311,7 +311,7 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
                 now[{l->change->before.device, l->change->before.inode}] = *made;
             ok = made.has_value();
         } else {
-            ok = undoCreated(std::get<Created>(op), folders());
+            ok = undoCreated(std::get<Created>(op), folders(), changes);
         }
         result.reversed[i] = ok;
         ++(ok ? result.restored : result.failed);

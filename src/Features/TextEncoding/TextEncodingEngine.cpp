@@ -334,8 +334,8 @@ void TextEncodingEngine::convertAll()
     std::map<fs::path, Status> outcomes;
     ItemFolders folders(scannedRoots_);
     // Each folder's new names reach the disk once, before the pass ends.
-    FolderSyncs syncs;
-    std::vector<std::size_t> converted;
+    Changes changes(Changes::Job::bulk);
+    std::vector<std::pair<std::size_t, fs::path>> converted;
     // Files are converted a group at a time, and the group's new texts (and the Trash's records
     // of their originals) reach the disk together before any original goes to the Trash: one wait
     // for the disk instead of one per file.
@@ -347,8 +347,8 @@ void TextEncodingEngine::convertAll()
     const auto settle = [&](std::size_t row, const fs::path *file, Status status) {
         if (file)
             outcomes.emplace(*file, status);
-        if (status.kind == Status::Kind::done)
-            converted.push_back(row);
+        if (status.kind == Status::Kind::done && file)
+            converted.emplace_back(row, *file);
         items_[row].status = std::move(status);
     };
     const auto finishGroup = [&] {
@@ -384,14 +384,14 @@ void TextEncodingEngine::convertAll()
             std::any_of(group.begin(), group.end(), [&](const Converted &c) { return c.file == *file; }))
             finishGroup();
         if (const auto known = file ? outcomes.find(*file) : outcomes.end(); known != outcomes.end()) {
-            settle(i, nullptr, known->second);
+            settle(i, &known->first, known->second);
             emit itemsChanged();
             continue;
         }
         try {
             if (!file)
                 throw ioError("파일을 읽을 수 없습니다");
-            group.push_back(convert(copy, *file, folders));
+            group.push_back(convert(copy, *file, folders, changes));
             group.back().row = i;
         } catch (const FileError &error) {
             settle(i, file ? &*file : nullptr, Status::failed(error.description()));
@@ -401,7 +401,7 @@ void TextEncodingEngine::convertAll()
             finishGroup();
     }
     finishGroup();
-    finishFolderSyncs(syncs, items_, converted);
+    finishChanges(changes, items_, converted);
 }
 
 // The converted bytes go to a hidden file beside the original first; only once they are all
@@ -411,7 +411,7 @@ void TextEncodingEngine::convertAll()
 // place, so the link keeps pointing to it. Both steps act in the file's folder as reached from its
 // root, never through a link put in a folder's place since the scan.
 TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, const fs::path &file,
-                                                          ItemFolders &folders)
+                                                          ItemFolders &folders, Changes &changes)
 {
     const int folder = folders.folderOf(file);
     if (folder < 0)
@@ -434,7 +434,8 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     // fails for that before anything is written.
     const auto flush = [&] {
         if (!converted) {
-            converted.emplace(AtomicFile::beside(folder, file, FileMode::exactly(reader.permissions())));
+            converted.emplace(
+                AtomicFile::beside(changes, folder, file, FileMode::exactly(reader.permissions())));
         }
         converted->write(out);
         out.clear();
@@ -455,7 +456,7 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!held.valid())
         throw FileError::folderFailed(errno);
-    auto trashing = Trash::shared().prepareMoveAt(held.get(), file.filename().native(), file);
+    auto trashing = Trash::shared().prepareMoveAt(held.get(), file.filename().native(), file, changes);
     return Converted{0, item, file, std::move(held), std::move(*converted), std::move(trashing)};
 }
 

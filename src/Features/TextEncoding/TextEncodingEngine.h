@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class Changes;
 class ItemFolders;
 
 // Finds text files, detects their encoding and line endings, and rewrites the ones that do not
@@ -111,7 +112,8 @@ private:
     void reevaluate();
     // A file converted into an unnamed new file, waiting for the original's move to the Trash.
     struct Converted;
-    Converted convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders);
+    Converted convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders,
+                      Changes &changes);
     static void replace(Converted &converted);
     void clearItems() override { items_.clear(); }
 

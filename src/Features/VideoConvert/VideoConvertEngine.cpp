@@ -1,6 +1,7 @@
 #include "Features/VideoConvert/VideoConvertEngine.h"
 
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/EntryType.h"
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
@@ -220,7 +221,10 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
     struct stat st {};
     const FileMode mode =
         ::fstatat(folder, source.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
-    AtomicFile out = AtomicFile::beside(folder, wanted, mode);
+    Changes changes;
+    AtomicFile out = AtomicFile::beside(changes, folder, wanted, mode);
     VideoTranscoder::transcode(source, out, stop);
-    return out.commitFree();
+    fs::path written = out.commitFree();
+    changes.finishOrThrow();
+    return written;
 }

@@ -4,6 +4,7 @@
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
@@ -533,9 +534,10 @@ void ZipKoreanEngine::createZip()
     // The archive is written under a private name beside its place and moved there without
     // replacing anything, except the archive this engine made there last.
     fs::path target = *plannedZipPath_;
+    Changes changes;
     std::optional<AtomicFile> out;
     if (auto failure = attempt([&] {
-            out.emplace(AtomicFile::beside(target));
+            out.emplace(AtomicFile::beside(changes, target));
             writeArchive(*out);
         }))
         return setActionError(failure->text);
@@ -559,6 +561,9 @@ void ZipKoreanEngine::createZip()
         }
         target = *next;
     }
+    // Named; should its folder's sync fail, the name may not last a power cut: that is said.
+    if (const auto failed = changes.finish(); !failed.empty())
+        return setActionError(failed.front().error.description());
     setPlannedZipPath(target);
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0)

@@ -2,6 +2,7 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/Text.h"
 #include "support/ExpectError.h"
 
@@ -121,9 +122,11 @@ void createArchive(const ArchiveBackend &backend, const std::filesystem::path &a
                    const std::vector<ZipWriter::Source> &sources,
                    const ArchiveBackend::CreateOptions &options)
 {
-    AtomicFile out = AtomicFile::beside(at);
+    Changes changes;
+    AtomicFile out = AtomicFile::beside(changes, at);
     backend.create(out, sources, options);
     out.commit();
+    changes.finishOrThrow();
 }
 
 void expectZipError(const std::function<void()> &call, ZipError::Kind kind, const QString &detail)

@@ -1,6 +1,6 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
-#include "Core/AtomicFile.h"
+#include "Core/Changes.h"
 #include "Core/LinkText.h"
 #include "Core/LongPath.h"
 #include "Core/Text.h"
@@ -381,12 +381,47 @@ TEST(TextEncodingConvert, APassSyncsEachFolderOnce)
     dir.file("c.txt", "\xC7\xD1\n");
     Engine engine;
     engine.addURLs({dir.path()});
-    const std::uint64_t before = FolderSyncs::made();
+    const std::uint64_t before = Changes::folderSyncsMade();
     engine.convertAll();
     ASSERT_EQ(engine.doneCount(), 3);
-    EXPECT_EQ(FolderSyncs::made(), before + 2);
+    EXPECT_EQ(Changes::folderSyncsMade(), before + 2);
     const fs::path info = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info/b.txt.trashinfo";
     EXPECT_TRUE(readBytes(info).starts_with("[Trash Info]\nPath=" + (dir / "b.txt").native() + "\n"));
+}
+
+// A folder whose sync fails after the new texts took their names fails the rows of the texts in
+// it, each with the system's reason; the texts of other folders are done.
+TEST(TextEncodingConvert, AFolderWhoseSyncFailsFailsItsOwnTexts)
+{
+    TempDir dir;
+    for (const char *name : {"bad/a.txt", "bad/b.txt", "good/c.txt", "good/d.txt"})
+        dir.file(name, "\xC7\xD1\n");
+    struct FailingFolder {
+        FailingFolder()
+        {
+            Changes::installFolderSync([](int folder) {
+                const std::string link = "/proc/self/fd/" + std::to_string(folder);
+                char target[4096];
+                const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+                return n > 4 && std::string_view(target, std::size_t(n)).ends_with("/bad") ? EIO : 0;
+            });
+        }
+        ~FailingFolder() { Changes::installFolderSync(nullptr); }
+    } seam;
+    Engine engine;
+    engine.addURLs({dir.path()});
+    ASSERT_EQ(engine.pendingCount(), 4);
+    engine.convertAll();
+    for (const auto &item : engine.items()) {
+        SCOPED_TRACE(item.url.native());
+        if (item.url.parent_path().filename() == "bad") {
+            EXPECT_EQ(item.status.kind, Kind::failed);
+            EXPECT_EQ(item.status.message.toStdString(), "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " +
+                                                             item.url.native() + " (Input/output error))");
+        } else {
+            EXPECT_EQ(item.status.kind, Kind::done);
+        }
+    }
 }
 
 // When the new file cannot take the original's place (here its data cannot reach the disk), the

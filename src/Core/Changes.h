@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Core/Descriptor.h"
+#include "Core/FileError.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <sys/types.h>
+#include <vector>
+
+// What one job changes on the disk, brought there before the job says done. Every file the job
+// commits (AtomicFile) leaves the sync of its folder here, so each folder that took names is synced
+// once. In a bulk job a record's data is left to the end too, and synced with one sync of its file
+// system for all of them. Nothing here throws: a folder whose sync fails fails the files committed
+// in it, each with the system's reason, when finish() reports them. Only so many folders wait at
+// once (each holds a descriptor): the next one has those synced first.
+class Changes {
+public:
+    enum class Job { single, bulk };
+    explicit Changes(Job job = Job::single) : bulk_(job == Job::bulk) {}
+    // Syncs what still waits; its failures go unreported, so a job calls finish().
+    ~Changes();
+    Changes(const Changes &) = delete;
+    Changes &operator=(const Changes &) = delete;
+
+    struct Failed {
+        std::filesystem::path file; // as committed
+        FileError error;
+    };
+    // Syncs every folder that still waits; returns each file committed in a folder whose sync
+    // failed (also earlier in the job), with the reason.
+    std::vector<Failed> finish();
+    // The same for a job of one file: throws the first failure.
+    void finishOrThrow();
+
+    // How many folder syncs this process has made, for tests that count them.
+    static std::uint64_t folderSyncsMade();
+    // A seam for tests: stands in for the fsync of a folder (0 or an errno value); null restores
+    // the real one.
+    using FolderSync = int (*)(int folder);
+    static void installFolderSync(FolderSync sync);
+
+private:
+    friend class AtomicFile;
+    // Whether a record's data waits for the end.
+    bool leavesDataToTheEnd() const { return bulk_; }
+    // The folder open as `folder` took the name of `file`; with `dataToo` the file's data was left
+    // to the end as well. False when the folder cannot be held for its sync.
+    bool named(int folder, const std::filesystem::path &file, bool dataToo);
+    // The file failed after its name was given.
+    void fail(const std::filesystem::path &file, int error);
+    // Syncs what waits and empties the list.
+    void syncWaiting();
+
+    struct Waiting {
+        Descriptor folder;
+        dev_t device;
+        ino_t inode;
+        std::vector<std::filesystem::path> files; // committed in it since its last sync
+        bool dataToo;
+    };
+    bool bulk_;
+    std::vector<Waiting> waiting_;
+    std::vector<Failed> failed_;
+};
