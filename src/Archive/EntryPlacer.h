@@ -55,8 +55,8 @@ private:
     // The descriptor of the folder parts[0, count), made where missing; -1 with errno set.
     int folder(std::span<const std::string> parts, std::size_t count);
     // Makes and opens the folder parts[index] inside `parent`, at a free name when a file holds
-    // its own; invalid with errno set.
-    Descriptor enter(int parent, std::span<const std::string> parts, std::size_t index);
+    // its own; unopened (with the reason) when it cannot.
+    Folder enter(const Folder &parent, std::span<const std::string> parts, std::size_t index);
     // The name on disk of the folder parts[index].
     const std::string &nameOf(std::span<const std::string> parts, std::size_t index) const;
     // The folder of the file at `parts`; throws FileError("쓰기 실패: <path>") naming the file.

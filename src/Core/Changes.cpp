@@ -1,7 +1,9 @@
 #include "Core/Changes.h"
 
 #include "Core/DiskSync.h"
+#include "Core/ScanRoots.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +39,53 @@ std::uint64_t Changes::folderSyncsMade()
 void Changes::installFolderSync(FolderSync sync)
 {
     installedSync = sync;
+}
+
+int Changes::folderOf(std::string_view path)
+{
+    // The deepest root the item lies below: the fewest folders to enter.
+    std::string_view root = ScanSupport::rootOf(roots_, path);
+    if (root.size() == path.size())
+        root = {};
+    const std::size_t slash = path.rfind('/');
+    std::string_view base = root;
+    std::string_view below; // the folders from the base to the item's own
+    if (root.empty()) {
+        base = slash == std::string_view::npos ? std::string_view(".")
+               : slash == 0                    ? std::string_view("/")
+                                               : path.substr(0, slash);
+    } else {
+        const std::size_t start = std::min(root.size() + (root.back() == '/' ? 0 : 1), slash);
+        below = path.substr(start, slash - start);
+    }
+    if (!trail_ || base_ != base) {
+        base_ = base;
+        trail_.emplace(Folder::open(fs::path(base_), false));
+    }
+
+    std::size_t level = 0;
+    bool same = true; // the trail's folders so far are the item's
+    for (std::size_t at = 0; at < below.size();) {
+        const std::size_t end = std::min(below.find('/', at), below.size());
+        const std::string_view name = below.substr(at, end - at);
+        at = end + 1;
+        if (name.empty())
+            continue;
+        if (same && level < trail_->depth() && trail_->name(level) == name) {
+            ++level;
+            continue;
+        }
+        if (same)
+            trail_->truncate(level);
+        same = false;
+        if (!trail_->enter(std::string(name)))
+            return -1;
+        ++level;
+    }
+    if (same)
+        trail_->truncate(level);
+    const Folder *folder = trail_->current();
+    return folder ? folder->descriptor() : -1;
 }
 
 bool Changes::named(int folder, const fs::path &file, bool dataToo)

@@ -2,26 +2,50 @@
 
 #include "Core/Descriptor.h"
 #include "Core/FileError.h"
+#include "Core/FolderTrail.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
-// What one job changes on the disk, brought there before the job says done. Every file the job
-// commits (AtomicFile) leaves the sync of its folder here, so each folder that took names is synced
-// once. In a bulk job a record's data is left to the end too, and synced with one sync of its file
-// system for all of them. Nothing here throws: a folder whose sync fails fails the files committed
-// in it, each with the system's reason, when finish() reports them. Only so many folders wait at
-// once (each holds a descriptor): the next one has those synced first.
+// What one job changes in the user's files: the folders it reaches below the dropped roots, and
+// what it brings to the disk there before it says done.
+//
+// Every folder is reached from its root through one FolderTrail, never through a link, with a
+// bounded number of descriptors at any depth: a folder swapped for a link since the scan is
+// refused (ENOTDIR or ELOOP), so nothing outside the roots is changed through it.
+//
+// Every file the job commits (AtomicFile) leaves the sync of its folder here, so each folder that
+// took names is synced once. In a bulk job a record's data is left to the end too, and synced
+// with one sync of its file system for all of them. Nothing here throws: a folder whose sync
+// fails fails the files committed in it, each with the system's reason, when finish() reports
+// them. Only so many folders wait at once (each holds a descriptor): the next one has those synced
+// first.
 class Changes {
 public:
     enum class Job { single, bulk };
-    explicit Changes(Job job = Job::single) : bulk_(job == Job::bulk) {}
+    // `roots`: the dropped roots the job's items lie below.
+    explicit Changes(Job job = Job::single, std::vector<std::filesystem::path> roots = {})
+        : bulk_(job == Job::bulk), roots_(std::move(roots))
+    {
+    }
     // Syncs what still waits; its failures go unreported, so a job calls finish().
     ~Changes();
     Changes(const Changes &) = delete;
     Changes &operator=(const Changes &) = delete;
+
+    // The open folder (O_PATH) that holds `item`, reached from the deepest root it lies below;
+    // valid until the next call; -1 with errno set. An item that is a root itself, or lies below
+    // none, is in the folder its path names. Only the folders on the way to it are kept, so an
+    // entry of it renamed or moved away since is never taken for a folder on a later item's way.
+    int folderOf(std::string_view item);
+    int folderOf(const std::filesystem::path &item) { return folderOf(std::string_view(item.native())); }
+    // Folders may have been renamed by their paths since: each is reached anew.
+    void forgetFolders() { trail_.reset(); }
 
     struct Failed {
         std::filesystem::path file; // as committed
@@ -60,6 +84,9 @@ private:
         bool dataToo;
     };
     bool bulk_;
+    std::vector<std::filesystem::path> roots_;
+    std::string base_;                 // the path the trail's first folder was opened by
+    std::optional<FolderTrail> trail_; // the folders on the way to the last item
     std::vector<Waiting> waiting_;
     std::vector<Failed> failed_;
 };

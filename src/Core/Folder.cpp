@@ -14,8 +14,7 @@ Folder::~Folder()
 }
 
 Folder::Folder(Folder &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), listable_(other.listable_),
-      device_(other.device_), inode_(other.inode_)
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), listable_(other.listable_)
 {
 }
 
@@ -27,8 +26,6 @@ Folder &Folder::operator=(Folder &&other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         error_ = other.error_;
         listable_ = other.listable_;
-        device_ = other.device_;
-        inode_ = other.inode_;
     }
     return *this;
 }
@@ -71,43 +68,4 @@ int Folder::lstat(const char *name, struct stat &st) const
     if (fd_ < 0)
         return EBADF;
     return ::fstatat(fd_, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-}
-
-void Folder::park()
-{
-    if (fd_ < 0)
-        return;
-    struct stat st;
-    if (::fstat(fd_, &st) == 0) {
-        device_ = st.st_dev;
-        inode_ = st.st_ino;
-    }
-    ::close(fd_);
-    fd_ = -1;
-}
-
-bool Folder::isThisFolder(int fd) const
-{
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
-}
-
-bool Folder::resume(const Folder &child, const std::filesystem::path &path)
-{
-    int fd = child.isOpen() ? ::openat(child.descriptor(), "..", flags()) : -1;
-    if (fd >= 0 && !isThisFolder(fd)) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0) {
-        fd = LongPath::open(path, flags());
-        if (fd >= 0 && !isThisFolder(fd)) {
-            ::close(fd);
-            fd = -1;
-            errno = ENOENT; // moved away while the walk was below it
-        }
-    }
-    fd_ = fd;
-    error_ = fd < 0 ? errno : 0;
-    return fd >= 0;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <sys/types.h>
 
 // A folder held open by its descriptor. Its entries are listed, looked at, opened and renamed
 // relative to it, so that a walk never hands the kernel a whole path again and goes as deep as the
-// tree does, past PATH_MAX.
+// tree does, past PATH_MAX (FolderTrail walks below one).
 class Folder {
 public:
     Folder() = default;
@@ -25,6 +25,8 @@ public:
     static Folder at(int descriptor, bool listable = true);
     // The entry `name` of this folder, when it is a folder; a link is followed only when asked.
     Folder child(const std::string &name, bool followLinks = false) const;
+    // No folder, for the reason `error`.
+    static Folder unopened(int error) { return {-1, error, true}; }
 
     bool isOpen() const { return fd_ >= 0; }
     bool isListable() const { return listable_; }
@@ -34,20 +36,11 @@ public:
     // lstat of the entry `name` (links not followed): 0, or the errno value.
     int lstat(const char *name, struct stat &st) const;
 
-    // Gives the descriptor back while a walk is deep below the folder, so that a walk holds only
-    // a few whatever its depth; resume() takes it again through the child's "..", or failing that
-    // through the folder's path, and is false when neither leads to this same folder any more.
-    void park();
-    bool resume(const Folder &child, const std::filesystem::path &path);
-
 private:
     Folder(int fd, int error, bool listable) : fd_(fd), error_(error), listable_(listable) {}
     int flags() const;
-    bool isThisFolder(int fd) const;
 
     int fd_ = -1;
     int error_ = EBADF;
     bool listable_ = true;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
 };

@@ -2,107 +2,122 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 
-FolderTrail::FolderTrail(int root, int flags)
-    : root_(root), flags_(flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-{
-}
+FolderTrail::FolderTrail(Folder root) : root_(std::move(root)) {}
 
 void FolderTrail::truncate(std::size_t depth)
 {
     // The open folders below stay until current() has climbed back from them.
-    if (depth < names_.size()) {
-        names_.resize(depth);
-        ids_.resize(depth);
-    }
+    if (depth < entered_.size())
+        entered_.resize(depth);
 }
 
-int FolderTrail::current()
+const Folder *FolderTrail::current()
 {
-    const std::size_t depth = names_.size();
-    if (depth == 0)
-        return root_;
+    const std::size_t depth = entered_.size();
+    if (depth == 0) {
+        if (root_.isOpen())
+            return &root_;
+        errno = root_.error();
+        return nullptr;
+    }
     const auto held =
-        std::find_if(open_.begin(), open_.end(), [&](const Open &open) { return open.depth == depth; });
-    if (held != open_.end())
-        return held->fd.get();
-    Descriptor fd = reopen(depth);
-    if (!fd.valid())
-        return -1;
-    const int opened = fd.get();
-    std::erase_if(open_, [&](const Open &open) { return open.depth > depth; });
-    hold(depth, std::move(fd));
-    return opened;
+        std::find_if(held_.begin(), held_.end(), [&](const Held &open) { return open.depth == depth; });
+    if (held != held_.end())
+        return &held->folder;
+    Folder folder = reopen(depth);
+    if (!folder.isOpen())
+        return nullptr;
+    std::erase_if(held_, [&](const Held &open) { return open.depth > depth; });
+    hold(depth, std::move(folder));
+    return &held_.back().folder;
 }
 
-void FolderTrail::enter(std::string name, Descriptor folder)
+bool FolderTrail::enter(const std::string &name, bool followLink)
 {
-    std::erase_if(open_, [&](const Open &open) { return open.depth > names_.size(); });
+    const Folder *here = current();
+    if (here == nullptr)
+        return false;
+    Folder folder = here->child(name, followLink);
+    if (!folder.isOpen()) {
+        errno = folder.error();
+        return false;
+    }
+    enter(name, std::move(folder), followLink);
+    return true;
+}
+
+void FolderTrail::enter(std::string name, Folder folder, bool followed)
+{
+    std::erase_if(held_, [&](const Held &open) { return open.depth > entered_.size(); });
     struct stat st {};
-    if (!folder.valid() || ::fstat(folder.get(), &st) != 0)
+    if (!folder.isOpen() || ::fstat(folder.descriptor(), &st) != 0)
         st = {};
-    names_.push_back(std::move(name));
-    ids_.emplace_back(st.st_dev, st.st_ino);
-    hold(names_.size(), std::move(folder));
+    entered_.push_back({std::move(name), st.st_dev, st.st_ino, followed});
+    hold(entered_.size(), std::move(folder));
 }
 
-bool FolderTrail::isEntered(int fd, std::size_t depth) const
+bool FolderTrail::isEntered(const Folder &folder, std::size_t depth) const
 {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && std::pair(st.st_dev, st.st_ino) == ids_[depth - 1];
+    const Entered &entered = entered_[depth - 1];
+    return ::fstat(folder.descriptor(), &st) == 0 && st.st_dev == entered.device &&
+           st.st_ino == entered.inode;
 }
 
-void FolderTrail::hold(std::size_t depth, Descriptor fd)
+void FolderTrail::hold(std::size_t depth, Folder folder)
 {
-    open_.push_back({depth, std::move(fd)});
-    if (open_.size() > heldFolders) {
+    held_.push_back({depth, std::move(folder)});
+    if (held_.size() > heldFolders) {
         const auto shallowest = std::min_element(
-            open_.begin(), open_.end(), [](const Open &a, const Open &b) { return a.depth < b.depth; });
-        open_.erase(shallowest);
+            held_.begin(), held_.end(), [](const Held &a, const Held &b) { return a.depth < b.depth; });
+        held_.erase(shallowest);
     }
 }
 
-Descriptor FolderTrail::reopen(std::size_t depth) const
+Folder FolderTrail::reopen(std::size_t depth) const
 {
     // Up through ".." from the nearest folder left below it: the way back from a deeper path.
-    const Open *below = nullptr;
-    for (const Open &open : open_)
+    const Held *below = nullptr;
+    for (const Held &open : held_)
         if (open.depth > depth && (below == nullptr || open.depth < below->depth))
             below = &open;
     if (below != nullptr) {
-        Descriptor fd;
-        int from = below->fd.get();
+        Folder up;
+        const Folder *from = &below->folder;
         for (std::size_t at = below->depth; at > depth; --at) {
-            fd = Descriptor(::openat(from, "..", flags_));
-            if (!fd.valid())
+            up = from->child("..");
+            if (!up.isOpen())
                 break;
-            from = fd.get();
+            from = &up;
         }
-        if (fd.valid() && isEntered(fd.get(), depth))
-            return fd;
+        if (up.isOpen() && isEntered(up, depth))
+            return up;
     }
 
-    // Down from the nearest folder held above it, one component at a time, never through a link.
+    // Down from the nearest folder held above it, one component at a time, never through a link
+    // that was not followed when the folder was first entered.
     std::size_t at = 0;
-    int from = root_;
-    for (const Open &open : open_)
+    const Folder *from = &root_;
+    for (const Held &open : held_)
         if (open.depth < depth && open.depth > at) {
             at = open.depth;
-            from = open.fd.get();
+            from = &open.folder;
         }
-    Descriptor fd;
+    Folder down;
     for (; at < depth; ++at) {
-        Descriptor next(::openat(from, names_[at].c_str(), flags_));
-        if (!next.valid())
+        Folder next = from->child(entered_[at].name, entered_[at].followed);
+        if (!next.isOpen()) {
+            errno = next.error();
             return {};
-        if (!isEntered(next.get(), at + 1)) {
+        }
+        if (!isEntered(next, at + 1)) {
             errno = ENOENT; // another folder has come to stand at the name
             return {};
         }
-        fd = std::move(next);
-        from = fd.get();
+        down = std::move(next);
+        from = &down;
     }
-    return fd;
+    return down;
 }

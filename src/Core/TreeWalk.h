@@ -5,6 +5,7 @@
 #include "Core/EntryType.h"
 #include "Core/FilePath.h"
 #include "Core/Folder.h"
+#include "Core/FolderTrail.h"
 #include "Core/TrashFolder.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // Walking the tree below a dropped root by descriptors.
@@ -37,53 +39,76 @@ struct WalkEntry {
 
 namespace detail {
 
-// Below this depth each folder of a walk keeps its descriptor; deeper ones give it back while the
-// walk is below them, so a tree of any depth needs only a few, well within the usual limits.
-inline constexpr int heldDepth = 16;
-
-template <typename Visit>
-void walkFolder(DirectoryScan &scan, Folder &folder, std::string &path, int depth, Visit &visit,
-                bool followLinks)
+// The folder's listing without the Trash's folders and the file layer's own working files, which
+// hold nothing of the user's (a folder that cannot be listed is counted by `scan`).
+inline std::vector<DirectoryScan::Entry> listed(DirectoryScan &scan, const Folder &folder, bool followLinks)
 {
     std::vector<DirectoryScan::Entry> entries = scan.listEntries(folder);
-    // The Trash's folders and the file layer's own working files hold nothing of the user's.
     std::erase_if(entries, [&](const DirectoryScan::Entry &entry) {
         return isWorkingFileName(entry.name) ||
                TrashFolder::is(folder, entry.name,
                                followLinks && entry.type != DT_DIR && entry.type != DT_REG);
     });
-    const std::size_t base = path.size();
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const DirectoryScan::Entry &entry = entries[index];
-        path.resize(base);
+    return entries;
+}
+
+// Depth first below `folder` (whose path is `path`), each folder reached through one FolderTrail,
+// so a tree of any depth needs only a few descriptors.
+template <typename Visit>
+void walkFolder(DirectoryScan &scan, Folder folder, std::string &path, int depth, Visit &visit,
+                bool followLinks)
+{
+    struct Level {
+        std::vector<DirectoryScan::Entry> entries;
+        std::size_t next;
+        std::size_t base;                    // the size of the folder's path
+        std::optional<std::string> linkPath; // the path of the link it was entered through
+    };
+    std::vector<Level> levels;
+    levels.push_back({listed(scan, folder, followLinks), 0, path.size(), std::nullopt});
+    FolderTrail trail(std::move(folder));
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        const Folder *here = level.next < level.entries.size() ? trail.current() : nullptr;
+        if (here == nullptr) {
+            // Done, or moved away while the walk was below it: what is left of it is not read.
+            if (level.next < level.entries.size())
+                scan.countUnreadable(errno);
+            path.resize(level.base);
+            if (level.linkPath)
+                path = std::move(*level.linkPath);
+            levels.pop_back();
+            if (!levels.empty())
+                trail.truncate(levels.size() - 1);
+            continue;
+        }
+        const std::size_t index = level.next++;
+        const DirectoryScan::Entry &entry = level.entries[index];
+        path.resize(level.base);
         if (path.empty() || path.back() != '/')
             path += '/';
         path += entry.name;
-        if (!visit(WalkEntry{path, entry, folder, depth, entries, index}))
+        if (!visit(WalkEntry{path, entry, *here, depth + int(levels.size()) - 1, level.entries, index}))
             continue;
-        Folder child = folder.child(entry.name, followLinks);
+        Folder child = here->child(entry.name, followLinks);
         // A followed link is walked under the path it resolves to.
         std::optional<std::string> linkPath;
         if (followLinks && entry.type != DT_DIR) {
             struct stat st;
-            if (folder.lstat(entry.name.c_str(), st) == 0 && S_ISLNK(st.st_mode))
+            if (here->lstat(entry.name.c_str(), st) == 0 && S_ISLNK(st.st_mode))
                 if (auto real = FilePath::realPath(path))
                     linkPath = std::exchange(path, real->native());
         }
-        const bool park = depth >= heldDepth;
-        if (park)
-            folder.park();
-        walkFolder(scan, child, path, depth + 1, visit, followLinks);
-        if (linkPath)
-            path = std::move(*linkPath);
-        if (park && !folder.resume(child, std::filesystem::path(path.substr(0, base)))) {
-            // Moved away meanwhile, what is left of it is not reachable by its path; without a
-            // descriptor left, it is not read to its end.
-            scan.countUnreadable(folder.error());
-            break;
+        std::vector<DirectoryScan::Entry> entries = listed(scan, child, followLinks);
+        if (!child.isOpen()) {
+            if (linkPath)
+                path = std::move(*linkPath);
+            continue;
         }
+        const std::size_t base = path.size();
+        trail.enter(entry.name, std::move(child), followLinks);
+        levels.push_back({std::move(entries), 0, base, std::move(linkPath)});
     }
-    path.resize(base);
 }
 
 } // namespace detail
@@ -99,17 +124,15 @@ void walkBelow(DirectoryScan &scan, const std::string &root, Visit &&visit, bool
 {
     if (TrashFolder::is(std::filesystem::path(root)))
         return;
-    Folder folder = Folder::open(root);
     std::string path = root;
-    detail::walkFolder(scan, folder, path, 1, visit, followLinks);
+    detail::walkFolder(scan, Folder::open(root), path, 1, visit, followLinks);
 }
 
 // The same below a folder met by another walk, opened relative to the folder holding it.
 template <typename Visit> void walkBelow(DirectoryScan &scan, const WalkEntry &folder, Visit &&visit)
 {
-    Folder opened = folder.folder.child(folder.name());
     std::string path = folder.path;
-    detail::walkFolder(scan, opened, path, folder.depth + 1, visit, false);
+    detail::walkFolder(scan, folder.folder.child(folder.name()), path, folder.depth + 1, visit, false);
 }
 
 // Remembers what one scan has walked so that an entry reachable from two roots (one root inside

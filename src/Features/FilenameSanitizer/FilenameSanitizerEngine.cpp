@@ -2,7 +2,6 @@
 
 #include "Core/EntryType.h"
 #include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PendingRenames.h"
@@ -232,10 +231,10 @@ void FilenameSanitizerEngine::applyAll()
     // One search for the whole pass: a folder of many repaired names is listed once.
     FreeNames freeNames;
     // Each rename acts in the item's folder as reached from its root.
-    ItemFolders folders(scannedRoots_);
+    Changes changes(Changes::Job::bulk, scannedRoots_);
     const auto rename = [&](const Item &item) {
         const fs::path wanted = item.url.parent_path() / item.newName;
-        const int folder = folders.folderOf(item.url);
+        const int folder = changes.folderOf(item.url);
         if (folder < 0)
             return ScanSupport::Renamed{errno, {}};
         const std::string name = item.url.filename().native();
@@ -246,10 +245,8 @@ void FilenameSanitizerEngine::applyAll()
             if (!target)
                 break;
             result = {renameNoReplaceAt(folder, name.c_str(), target->filename().c_str()), target->native()};
-            if (result.error == 0) {
+            if (result.error == 0)
                 freeNames.renamed(item.url, *target);
-                folders.changed();
-            }
         }
         return result;
     };

@@ -6,7 +6,6 @@
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/PathExtension.h"
@@ -413,9 +412,8 @@ void HeicConvertEngine::convertAll()
     // and memory allows; each JPEG is written, named and its status set here, in the order of the
     // list, as in a plain loop. It is written in the photo's folder as reached from its root, never
     // through a link put in a folder's place since the scan.
-    ItemFolders folders(scannedRoots_);
     // Each folder's new names reach the disk once, before the pass ends.
-    Changes changes(Changes::Job::bulk);
+    Changes changes(Changes::Job::bulk, scannedRoots_);
     std::vector<std::pair<std::size_t, fs::path>> converted;
     DecodingBudget budget(residentBytes());
     WorkerPool::inOrder(
@@ -424,7 +422,7 @@ void HeicConvertEngine::convertAll()
         [&](std::size_t n, Jpeg jpeg) {
             Item &item = items_[pending[n]];
             try {
-                const int folder = folders.folderOf(photos[n]);
+                const int folder = changes.folderOf(photos[n]);
                 if (folder < 0)
                     throw FileError::folderFailed(errno);
                 const auto written = writeJpeg(changes, folder, photos[n], std::move(jpeg));
@@ -485,11 +483,10 @@ fs::path HeicConvertEngine::writeJpeg(Changes &changes, int folder, const fs::pa
 
 fs::path HeicConvertEngine::convert(const fs::path &photo)
 {
-    ItemFolders folders;
-    const int folder = folders.folderOf(photo);
+    Changes changes;
+    const int folder = changes.folderOf(photo);
     if (folder < 0)
         throw FileError::folderFailed(errno);
-    Changes changes;
     fs::path written = writeJpeg(changes, folder, photo, jpegFromPhoto(photo, true, nullptr));
     changes.finishOrThrow();
     return written;

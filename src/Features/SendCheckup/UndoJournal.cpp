@@ -3,7 +3,6 @@
 #include "Core/Changes.h"
 #include "Core/ErrorText.h"
 #include "Core/Folder.h"
-#include "Core/ItemFolders.h"
 #include "Core/LinkText.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
@@ -90,7 +89,7 @@ std::optional<UndoJournal::Inode> undoRelinked(const UndoJournal::Relinked &op)
     return UndoJournal::retarget(change.path, change.link, change.newText, change.oldText);
 }
 
-bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
+bool undoTrashed(const UndoJournal::Trashed &op, Changes &changes)
 {
     const fs::path original(op.original());
     if (lstatOf(original))
@@ -99,7 +98,7 @@ bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
     if (op.entry().known() && UndoJournal::Inode::at(std::string(op.trash())) != op.entry())
         return false;
     // Put back into the folder reached from its root: one swapped for a link since is not followed.
-    const int folder = folders.folderOf(original);
+    const int folder = changes.folderOf(original);
     if (folder < 0)
         return false;
     try {
@@ -110,7 +109,7 @@ bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
     }
 }
 
-bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders, Changes &changes)
+bool undoCreated(const UndoJournal::Created &op, Changes &changes)
 {
     const fs::path path(op.path);
     const auto *ids = op.identities.get();
@@ -118,7 +117,7 @@ bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders, Changes &
         return ids && sameIdentity(ids->folder, parentOf(op.path));
     if (!ids || !sameIdentity(ids->file, op.path))
         return false; // something else took the name since: not ours to remove
-    const int folder = folders.folderOf(path);
+    const int folder = changes.folderOf(path);
     if (folder < 0)
         return false;
     try {
@@ -279,15 +278,9 @@ std::optional<UndoJournal::Inode> UndoJournal::retarget(const std::string &path,
 
 UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &roots) const
 {
-    // The folders kept open along the way are let go after every rename, which goes by path.
-    std::optional<ItemFolders> reached;
-    const auto folders = [&]() -> ItemFolders & {
-        if (!reached)
-            reached.emplace(roots);
-        return *reached;
-    };
-    // The Trash's records of what goes back there reach the disk with one sync at the end.
-    Changes changes(Changes::Job::bulk);
+    // The Trash's records of what goes back there reach the disk with one sync at the end. The
+    // folders kept on the way to an item are let go after every rename, which goes by path.
+    Changes changes(Changes::Job::bulk, roots);
     Result result;
     result.reversed.assign(operations_.size(), false);
     // A link the pass rewrote is a new entry, and its reversal another: a rename of that link
@@ -302,16 +295,16 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
         if (const auto *r = std::get_if<Renamed>(&op)) {
             const auto swapped = now.find({r->entry().device, r->entry().inode});
             ok = undoRenamed(*r, swapped == now.end() ? r->entry() : swapped->second);
-            reached.reset();
+            changes.forgetFolders();
         } else if (const auto *t = std::get_if<Trashed>(&op)) {
-            ok = undoTrashed(*t, folders());
+            ok = undoTrashed(*t, changes);
         } else if (const auto *l = std::get_if<Relinked>(&op)) {
             const auto made = undoRelinked(*l);
             if (made)
                 now[{l->change->before.device, l->change->before.inode}] = *made;
             ok = made.has_value();
         } else {
-            ok = undoCreated(std::get<Created>(op), folders(), changes);
+            ok = undoCreated(std::get<Created>(op), changes);
         }
         result.reversed[i] = ok;
         ++(ok ? result.restored : result.failed);

@@ -6,7 +6,6 @@
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
 #include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/Notify.h"
@@ -332,9 +331,8 @@ void TextEncodingEngine::convertAll()
     // Rows that reach one file (a link and the file it points to) share its one conversion: a
     // second would find the file changed by the first.
     std::map<fs::path, Status> outcomes;
-    ItemFolders folders(scannedRoots_);
     // Each folder's new names reach the disk once, before the pass ends.
-    Changes changes(Changes::Job::bulk);
+    Changes changes(Changes::Job::bulk, scannedRoots_);
     std::vector<std::pair<std::size_t, fs::path>> converted;
     // Files are converted a group at a time, and the group's new texts (and the Trash's records
     // of their originals) reach the disk together before any original goes to the Trash: one wait
@@ -391,7 +389,7 @@ void TextEncodingEngine::convertAll()
         try {
             if (!file)
                 throw ioError("파일을 읽을 수 없습니다");
-            group.push_back(convert(copy, *file, folders, changes));
+            group.push_back(convert(copy, *file, changes));
             group.back().row = i;
         } catch (const FileError &error) {
             settle(i, file ? &*file : nullptr, Status::failed(error.description()));
@@ -411,9 +409,9 @@ void TextEncodingEngine::convertAll()
 // place, so the link keeps pointing to it. Both steps act in the file's folder as reached from its
 // root, never through a link put in a folder's place since the scan.
 TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, const fs::path &file,
-                                                          ItemFolders &folders, Changes &changes)
+                                                          Changes &changes)
 {
-    const int folder = folders.folderOf(file);
+    const int folder = changes.folderOf(file);
     if (folder < 0)
         throw FileError::folderFailed(errno);
     FileReader reader(file);

@@ -17,7 +17,6 @@
 #include <vector>
 
 class Changes;
-class ItemFolders;
 
 // Finds text files, detects their encoding and line endings, and rewrites the ones that do not
 // match the chosen target as UTF-8 (no byte-order mark) or CP949. The original goes to the Trash.
@@ -112,8 +111,7 @@ private:
     void reevaluate();
     // A file converted into an unnamed new file, waiting for the original's move to the Trash.
     struct Converted;
-    Converted convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders,
-                      Changes &changes);
+    Converted convert(const Item &item, const std::filesystem::path &file, Changes &changes);
     static void replace(Converted &converted);
     void clearItems() override { items_.clear(); }
 

@@ -6,7 +6,6 @@
 #include "Core/ErrorText.h"
 #include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/ItemFolders.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
@@ -213,15 +212,15 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
         base += " (H.264)";
     const fs::path wanted = source.parent_path() / (base + ".mp4");
     // Never through a link put in the place of a folder since the scan.
-    ItemFolders folders(root.empty() ? std::vector<fs::path>() : std::vector<fs::path>{root});
-    const int folder = folders.folderOf(source);
+    Changes changes(Changes::Job::single,
+                    root.empty() ? std::vector<fs::path>() : std::vector<fs::path>{root});
+    const int folder = changes.folderOf(source);
     if (folder < 0)
         throw FileError::folderFailed(errno);
     // The copy is as private as the original.
     struct stat st {};
     const FileMode mode =
         ::fstatat(folder, source.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
-    Changes changes;
     AtomicFile out = AtomicFile::beside(changes, folder, wanted, mode);
     VideoTranscoder::transcode(source, out, stop);
     fs::path written = out.commitFree();
