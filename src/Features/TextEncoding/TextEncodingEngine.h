@@ -111,7 +111,7 @@ private:
     void reevaluate();
     // A file converted into an unnamed new file, waiting for the original's move to the Trash.
     struct Converted;
-    Converted convert(const Item &item, const std::filesystem::path &file, Changes &changes);
+    Converted convert(const Item &item, const std::filesystem::path &file, bool link, Changes &changes);
     static void replace(Converted &converted);
     void clearItems() override { items_.clear(); }
 

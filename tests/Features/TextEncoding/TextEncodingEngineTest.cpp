@@ -549,6 +549,33 @@ TEST(TextEncodingConvert, LinkedFileIsConvertedWhereItLies)
     EXPECT_EQ(readBytes(trash.moved[1]), "\xB1\xDB\n");
 }
 
+// A link below the dropped folder that leads out of it is replaced itself: it goes to the Trash,
+// the converted text takes its name, and the file it points to is left as it is.
+TEST(TextEncodingConvert, ALinkLeadingOutsideIsReplacedAndItsFileLeftAlone)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const auto outside = dir.file("outside/t.txt", "\xC7\xD1\n");
+    ::chmod(outside.c_str(), 0600);
+    fs::create_directories(dir / "d");
+    fs::create_symlink("../outside/t.txt", dir / "d/link.txt");
+
+    Engine engine;
+    engine.addURLs({dir / "d"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    engine.convertAll();
+    EXPECT_EQ(engine.doneCount(), 1) << engine.items()[0].status.message.toStdString();
+    EXPECT_EQ(readBytes(outside), "\xC7\xD1\n");
+    EXPECT_FALSE(fs::is_symlink(dir / "d/link.txt"));
+    EXPECT_EQ(readBytes(dir / "d/link.txt"), "\xED\x95\x9C\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "d/link.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(trash.moved.size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(trash.moved[0]));
+    EXPECT_EQ(fs::read_symlink(trash.moved[0]), "../outside/t.txt");
+}
+
 // A file larger than one read: a CR LF pair and a two-byte character each cut by the end of a
 // piece convert exactly, and iconv reads the result back as the same text.
 TEST(TextEncodingConvert, FileLargerThanOnePieceConvertsAcrossItsCuts)
