@@ -129,13 +129,6 @@ public:
     static std::optional<QString> twoStepRename(const std::filesystem::path &current,
                                                 const std::filesystem::path &target);
 
-    // Gives the symbolic link at `path` (the entry `link`, whose text is `text`) the text
-    // `newText`. A new link is swapped in for it in one step, and whatever was swapped out is
-    // checked to be that link, else put back: nothing else standing there is ever replaced.
-    // Returns the new link, or nothing when it could not be done.
-    static std::optional<Inode> retarget(const std::string &path, Inode link, std::string_view text,
-                                         const std::string &newText);
-
 private:
     std::vector<Operation> operations_;
 };
