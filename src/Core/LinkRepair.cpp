@@ -421,8 +421,12 @@ bool LinkRepair::finish()
     for (std::size_t i = 0; i < deferred_.size(); ++i)
         if (!active_[deferred_[i]].written)
             rewrite(deferred_[i], false);
-    for (const Active &active : active_)
-        links_[active.link].path = currentPath(active);
+    for (const Active &active : active_) {
+        Noted &link = links_[active.link];
+        link.path = currentPath(active);
+        if (link.row >= 0)
+            rows_[std::size_t(link.row)].path = link.path;
+    }
     active_.clear();
     byRow_.clear();
     deferred_.clear();
