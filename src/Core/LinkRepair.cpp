@@ -488,12 +488,16 @@ void LinkRepair::rewrite(std::uint32_t index, bool mayDefer)
     }
     const std::string path = currentPath(active);
     const int folder = folderOf(path);
-    const int unreached = folder < 0 ? errno : 0;
-    // The new text must name the very entry the old one did.
+    // The new text must name the very entry the old one did: 0, else the errno value of the look,
+    // or -1 for another entry.
+    int unreached = folder < 0 ? errno : 0;
     struct stat st {};
-    const bool same = folder >= 0 && ::fstatat(folder, newText.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      entryOf(st) == replaced_.standing(active.target, active.since).value_or(active.target);
-    if (folder >= 0 && !same && mayDefer) {
+    if (unreached == 0 && ::fstatat(folder, newText.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        unreached = errno;
+    else if (unreached == 0 &&
+             entryOf(st) != replaced_.standing(active.target, active.since).value_or(active.target))
+        unreached = -1;
+    if (folder >= 0 && unreached != 0 && mayDefer) {
         deferred_.push_back(index); // it may go through a link not rewritten yet
         return;
     }
@@ -502,8 +506,8 @@ void LinkRepair::rewrite(std::uint32_t index, bool mayDefer)
     row.path = path;
     row.newText = newText;
     changed_ = true;
-    if (unreached != 0 || !same) {
-        row.status = {Row::Status::Kind::failed, unreached != 0 ? errorText(unreached) : changedText()};
+    if (unreached != 0) {
+        row.status = {Row::Status::Kind::failed, unreached > 0 ? errorText(unreached) : changedText()};
         return;
     }
     const Retargeted made =
