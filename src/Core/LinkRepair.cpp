@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,7 +29,23 @@ constexpr std::string_view temporaryPrefix = ".brindlow-link-";
 
 Entry entryOf(const struct stat &st)
 {
-    return {st.st_dev, st.st_ino};
+    return {st.st_dev, st.st_ino, 0};
+}
+
+// The entry `name` in the open folder (a link at its end not followed), with its birth time: 0,
+// or the errno value.
+int look(int folder, const char *name, Entry &entry, mode_t *mode = nullptr)
+{
+    struct statx sx {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0)
+        return errno;
+    entry = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino,
+             (sx.stx_mask & STATX_BTIME) != 0
+                 ? std::int64_t(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec
+                 : 0};
+    if (mode != nullptr)
+        *mode = sx.stx_mode;
+    return 0;
 }
 
 // The folder holding an absolute path ("" for "/").
@@ -311,21 +328,21 @@ void LinkRepair::prepare(const std::vector<fs::path> &roots, Step step, bool hea
         };
         const int folder = folderOf(link.path);
         const std::string name(ScanSupport::lastComponent(link.path));
-        struct stat self {};
+        Active active;
+        mode_t mode = 0;
         std::optional<std::string> text;
-        if (folder < 0 || ::fstatat(folder, name.c_str(), &self, AT_SYMLINK_NOFOLLOW) != 0) {
-            healFailed(errno);
+        if (const int error = folder < 0 ? errno : look(folder, name.c_str(), active.entry, &mode)) {
+            healFailed(error);
             continue;
         }
-        if (!S_ISLNK(self.st_mode) || !(text = linkText(folder, name.c_str()))) {
+        if (!S_ISLNK(mode) || !(text = linkText(folder, name.c_str()))) {
             healFailed(ENOENT);
             continue;
         }
-        Active active;
         active.link = k;
         active.since = replaced_.size();
-        active.entry = entryOf(self);
         active.text = std::move(*text);
+        active.original = active.text;
 
         // Its folders, or itself, that the step renames.
         for (std::size_t end = 1; end <= link.path.size(); ++end) {
@@ -342,27 +359,24 @@ void LinkRepair::prepare(const std::vector<fs::path> &roots, Step step, bool hea
         }
 
         // The names of its text that the step renames.
-        struct stat st {};
         Resolved resolved;
-        if (::fstatat(folder, active.text.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (look(folder, active.text.c_str(), active.target) == 0) {
             if (healRow) {
                 // Reaching its entry again: nothing is left to heal.
                 rows_[std::size_t(link.row)].status = {Row::Status::Kind::done, {}};
                 rows_[std::size_t(link.row)].newText = active.text;
                 changed_ = true;
             }
-            active.target = entryOf(st);
             if (!byName.empty())
                 resolved = resolve(folder, active.text, std::string(holderOf(link.path)), nullptr);
             active.base = active.text;
         } else if (healRow) {
             resolved = resolve(folder, active.text, std::string(holderOf(link.path)), roots_);
             if (!resolved.complete || !resolved.healed ||
-                ::fstatat(folder, resolved.text.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                look(folder, resolved.text.c_str(), active.target) != 0) {
                 healFailed(ENOENT);
                 resolved = {};
             } else {
-                active.target = entryOf(st);
                 active.base = resolved.text;
             }
         }
@@ -393,34 +407,40 @@ void LinkRepair::prepare(const std::vector<fs::path> &roots, Step step, bool hea
     // What waits on no rename (a healed text) is written now.
     for (std::uint32_t i = 0; i < active_.size(); ++i)
         if (!active_[i].written && active_[i].waiting == 0)
-            rewrite(i, true);
+            rewrite(i, Pass::last);
 }
 
 void LinkRepair::treated(std::size_t row)
 {
     // A folder may have moved: reached afresh from its root.
     folders_.reset();
+    const bool renamed = step_.newName(row).has_value();
     auto at =
         std::lower_bound(byRow_.begin(), byRow_.end(), std::make_pair(std::uint32_t(row), std::uint32_t(0)));
     for (; at != byRow_.end() && at->first == row; ++at) {
         Active &active = active_[at->second];
-        if (active.waiting > 0 && --active.waiting == 0 && !active.written)
-            rewrite(at->second, true);
+        if (active.written || active.waiting == 0)
+            continue;
+        // Kept reaching its entry after every rename it follows, not only after the last.
+        if (--active.waiting == 0)
+            rewrite(at->second, Pass::last);
+        else if (renamed)
+            rewrite(at->second, Pass::along);
     }
 }
 
 bool LinkRepair::finish()
 {
     folders_.reset();
-    // A link still waiting was told of none of some rename (one that failed): it is written with
-    // what was renamed. Then those whose new text did not reach their entry yet, which may have
-    // waited on another link rewritten since.
+    // A link still waiting was not told of some rename (one that failed): it is written with what
+    // was renamed. Then those whose new text did not reach their entry yet, which may have gone
+    // through a link rewritten since.
     for (std::uint32_t i = 0; i < active_.size(); ++i)
         if (!active_[i].written && active_[i].waiting > 0)
-            rewrite(i, true);
+            rewrite(i, Pass::last);
     for (std::size_t i = 0; i < deferred_.size(); ++i)
         if (!active_[deferred_[i]].written)
-            rewrite(deferred_[i], false);
+            rewrite(deferred_[i], Pass::lastTry);
     for (const Active &active : active_) {
         Noted &link = links_[active.link];
         link.path = currentPath(active);
@@ -461,7 +481,9 @@ std::optional<LinkRepair::Entry> LinkRepair::Replacements::standing(Entry entry,
         const auto found = byBefore_.find({entry.device, entry.inode});
         if (found == byBefore_.end())
             return now;
-        const auto next = std::lower_bound(found->second.begin(), found->second.end(), from);
+        auto next = std::lower_bound(found->second.begin(), found->second.end(), from);
+        while (next != found->second.end() && !(list_[*next].first == entry))
+            ++next; // another entry of the same number, one born at another time
         if (next == found->second.end())
             return now;
         now = entry = list_[*next].second;
@@ -478,50 +500,52 @@ LinkRepair::Row &LinkRepair::rowOf(Noted &link, const std::string &text)
     return rows_[std::size_t(link.row)];
 }
 
-void LinkRepair::rewrite(std::uint32_t index, bool mayDefer)
+void LinkRepair::rewrite(std::uint32_t index, Pass pass)
 {
     Active &active = active_[index];
     const std::string newText = respelled(active.base, active.inText, step_.newName);
-    if (newText == active.text) {
-        active.written = true; // nothing it names moved
-        return;
-    }
     const std::string path = currentPath(active);
-    const int folder = folderOf(path);
-    // The new text must name the very entry the old one did: 0, else the errno value of the look,
-    // or -1 for another entry.
-    int unreached = folder < 0 ? errno : 0;
-    struct stat st {};
-    if (unreached == 0 && ::fstatat(folder, newText.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        unreached = errno;
-    else if (unreached == 0 &&
-             entryOf(st) != replaced_.standing(active.target, active.since).value_or(active.target))
-        unreached = -1;
-    if (folder >= 0 && unreached != 0 && mayDefer) {
-        deferred_.push_back(index); // it may go through a link not rewritten yet
-        return;
+    if (newText != active.text) {
+        const int folder = folderOf(path);
+        // The new text must name the very entry the old one did: 0, else the errno value of the
+        // look, or -1 for another entry.
+        Entry reached;
+        int unreached = folder < 0 ? errno : look(folder, newText.c_str(), reached);
+        if (unreached == 0 &&
+            reached != replaced_.standing(active.target, active.since).value_or(active.target))
+            unreached = -1;
+        Retargeted made;
+        if (unreached == 0)
+            made = retarget(folder, std::string(ScanSupport::lastComponent(path)), active.entry, active.text,
+                            newText);
+        // Along the way a failure is left to the last rename it waits on, which tries again; a new
+        // text that reaches nothing yet may go through a link that is rewritten later.
+        if (!made.made && pass == Pass::along)
+            return;
+        if (unreached != 0 && folder >= 0 && pass == Pass::last) {
+            deferred_.push_back(index);
+            return;
+        }
+        Row &row = rowOf(links_[active.link], active.original);
+        row.path = path;
+        row.newText = newText;
+        changed_ = true;
+        if (made.made) {
+            row.status = {Row::Status::Kind::done, {}};
+            active.before.push_back(active.entry);
+            replaced_.add(active.entry, *made.made);
+            active.entry = *made.made;
+            active.text = newText;
+        } else {
+            const int error = unreached != 0 ? unreached : made.error;
+            row.status = {Row::Status::Kind::failed, error > 0 ? errorText(error) : changedText()};
+        }
     }
+    if (pass == Pass::along)
+        return;
     active.written = true;
-    Row &row = rowOf(links_[active.link], active.text);
-    row.path = path;
-    row.newText = newText;
-    changed_ = true;
-    if (unreached != 0) {
-        row.status = {Row::Status::Kind::failed, unreached > 0 ? errorText(unreached) : changedText()};
-        return;
-    }
-    const Retargeted made =
-        retarget(folder, std::string(ScanSupport::lastComponent(path)), active.entry, active.text, newText);
-    if (!made.made) {
-        row.status = {Row::Status::Kind::failed, made.error != 0 ? errorText(made.error) : changedText()};
-        return;
-    }
-    row.status = {Row::Status::Kind::done, {}};
-    const Entry before = std::exchange(active.entry, *made.made);
-    replaced_.add(before, active.entry);
-    const std::string oldText = std::exchange(active.text, newText);
-    if (watcher_)
-        watcher_(Rewrite{path, oldText, active.text, before, active.entry});
+    if (!active.before.empty() && watcher_)
+        watcher_(Rewrite{path, active.original, active.text, active.before, active.entry});
 }
 
 void LinkRepair::leaveOut(const std::function<bool(const std::string &path)> &gone)
@@ -562,17 +586,17 @@ LinkRepair::Retargeted LinkRepair::retarget(int folder, const std::string &name,
 {
     // Whether `entry` is the link `inode` with the text `expected`.
     const auto holds = [&](const std::string &entry, Entry inode, std::string_view expected) {
-        struct stat st {};
-        return ::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
-               entryOf(st) == inode && linkText(folder, entry.c_str()) == expected;
+        Entry found;
+        mode_t mode = 0;
+        return look(folder, entry.c_str(), found, &mode) == 0 && S_ISLNK(mode) && found == inode &&
+               linkText(folder, entry.c_str()) == expected;
     };
     const std::string temporary = temporaryName();
     if (::symlinkat(newText.c_str(), folder, temporary.c_str()) != 0)
         return {std::nullopt, errno};
-    struct stat made {};
-    if (::fstatat(folder, temporary.c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0)
-        return {std::nullopt, errno};
-    const Entry created = entryOf(made);
+    Entry created;
+    if (const int error = look(folder, temporary.c_str(), created))
+        return {std::nullopt, error};
     const auto dropCreated = [&] {
         if (holds(temporary, created, newText))
             ::unlinkat(folder, temporary.c_str(), 0);

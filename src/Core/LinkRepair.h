@@ -23,8 +23,8 @@ struct WalkEntry;
 // Keeps the symbolic links below the dropped roots reaching what a bulk rename moves. Here the two
 // spellings of a Korean name are two names, so a link whose text spells a renamed entry's old name
 // would reach nothing: it gets the new name in its text, the rest of the text as it was (relative
-// or absolute, "." and ".." kept), right after the last rename it depends on, so that a pass cut
-// short leaves few links behind. A link that reaches nothing only because a name of its text below
+// or absolute, "." and ".." kept), right after each rename it depends on, so that a pass cut short
+// leaves hardly a link behind. A link that reaches nothing only because a name of its text below
 // the roots is spelled in the other normalisation (what a pass cut short leaves) is healed by the
 // next pass. Links that reach nothing else, or nothing a rename moved, are left alone.
 //
@@ -32,11 +32,19 @@ struct WalkEntry;
 // link that a killed pass left behind is removed by the next pass over its folder. Main thread only.
 class LinkRepair {
 public:
-    // An entry by device and inode.
+    // An entry by device and inode, and its birth time (nanoseconds) where the file system keeps
+    // one, since inode numbers are reused as soon as an entry is gone; an entry whose birth time is
+    // not known (0) matches on the rest.
     struct Entry {
         dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const Entry &) const = default;
+        ino_t inode = 0; // 0: not known
+        std::int64_t birth = 0;
+        bool known() const { return inode != 0; }
+        bool operator==(const Entry &other) const
+        {
+            return device == other.device && inode == other.inode &&
+                   (birth == 0 || other.birth == 0 || birth == other.birth);
+        }
     };
 
     // A link the pass rewrote or tried to, or one the next pass heals.
@@ -54,13 +62,13 @@ public:
         Status status;
     };
 
-    // One rewrite as it was made: where, the texts before and after, and the link before and after
-    // (a new text is a new entry).
+    // What one step did to a link: where it stands, its texts before and after the step, the links
+    // the step replaced (a new text is a new entry; one per rename it followed) and the one standing.
     struct Rewrite {
         const std::string &path;
         const std::string &oldText;
         const std::string &newText;
-        Entry before;
+        const std::vector<Entry> &before;
         Entry after;
     };
     using Watcher = std::function<void(const Rewrite &)>;
@@ -82,7 +90,8 @@ public:
     // A root, in case it is a link itself.
     void noteRoot(const std::filesystem::path &root);
 
-    // Tells of every rewrite as it is made (for a journal). One watcher at a time.
+    // Tells, once per step, of every link the step rewrote, when it is done with it (for a journal).
+    // One watcher at a time.
     void setWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
 
     // The pass: startPass before the first step removes what an earlier pass left behind; for each
@@ -145,23 +154,28 @@ private:
     };
     // A link taking part in one step.
     struct Active {
-        std::uint32_t link = 0;  // in links_
-        std::string text;        // its text on disk
-        std::string base;        // the text the step rewrites from: `text`, or the healed text
-        Entry entry;             // the link itself
-        Entry target;            // what `base` names
-        std::size_t since = 0;   // the replacements made before `target` was looked at
-        std::vector<Use> inText; // names of `base` the step renames
-        std::vector<Use> inPath; // folders of its path (or itself) the step renames
-        std::uint32_t waiting = 0;
-        bool written = false;
+        std::uint32_t link = 0;    // in links_
+        std::string text;          // its text on disk
+        std::string base;          // the text the step rewrites from: `text`, or the healed text
+        Entry entry;               // the link itself
+        Entry target;              // what `base` names
+        std::size_t since = 0;     // the replacements made before `target` was looked at
+        std::vector<Use> inText;   // names of `base` the step renames
+        std::vector<Use> inPath;   // folders of its path (or itself) the step renames
+        std::string original;      // its text before the step
+        std::vector<Entry> before; // the links the step replaced
+        std::uint32_t waiting = 0; // renames it waits on
+        bool written = false;      // the step is done with it
     };
+    // A rewrite along the way (more renames to come), the last one, or the last one that may not
+    // wait for a link it goes through.
+    enum class Pass { along, last, lastTry };
 
     int folderOf(std::string_view path);
     void noteAt(int folder, const std::string &path, const std::string &name);
     Row &rowOf(Noted &link, const std::string &text);
     std::string currentPath(const Active &active) const;
-    void rewrite(std::uint32_t index, bool mayDefer);
+    void rewrite(std::uint32_t index, Pass pass);
 
     std::vector<std::filesystem::path> scanRoots_;
     std::vector<Noted> links_;

@@ -29,6 +29,9 @@ inline std::string nfc(const std::string &text)
     return Text::toNfc(text);
 }
 
+// The decomposed names below the root.
+constexpr int names = 4;
+
 struct Shape {
     std::string at;    // where the link stands, below the root, before the pass
     std::string after; // and after it
@@ -40,10 +43,12 @@ struct Shape {
 inline std::vector<Shape> make(const TestSupport::TempDir &dir, const std::filesystem::path &root,
                                const std::filesystem::path &outside)
 {
-    const std::string real = nfd("실제"), folder = nfd("폴더"), own = nfd("링크"), none = nfd("없음");
+    const std::string real = nfd("실제"), folder = nfd("폴더"), own = nfd("링크"), none = nfd("없음"),
+                      inner = nfd("안") + ".txt";
     const std::string rel = std::filesystem::relative(root, dir.path()).native();
     dir.file(rel + "/real/" + real + ".txt", "real");
     dir.file(rel + "/" + folder + "/inside.txt", "inside");
+    dir.file(rel + "/" + folder + "/" + inner, "inner");
     dir.file(std::filesystem::relative(outside, dir.path()).native() + "/" + real + ".txt", "outside");
     const std::string absolute = (root / "real" / (real + ".txt")).native();
     const std::string out = (outside / (real + ".txt")).native();
@@ -56,8 +61,10 @@ inline std::vector<Shape> make(const TestSupport::TempDir &dir, const std::files
         // Inside a renamed folder.
         {folder + "/up", nfc(folder) + "/up", "../real/./" + real + ".txt",
          "../real/./" + nfc(real) + ".txt"},
+        // Through two renamed names, one inside the other.
+        {"two-levels", "two-levels", folder + "/" + inner, nfc(folder) + "/" + nfc(inner)},
         // Renamed itself, and a chain through it.
-        {own, nfc(own), "real/" + real + ".txt", "real/" + nfc(real) + ".txt"},
+        {own, nfc(own), folder + "/" + inner, nfc(folder) + "/" + nfc(inner)},
         {"chain", "chain", own, nfc(own)},
         // Through a link whose own text follows the rename: its text names nothing renamed.
         {"folder-link", "folder-link", folder, nfc(folder)},

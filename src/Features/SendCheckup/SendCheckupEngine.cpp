@@ -320,8 +320,9 @@ void SendCheckupEngine::fixAll()
     // Links below the roots keep reaching what the renames below move: each rewrite is journalled
     // right after the rename it follows (see LinkRepair).
     hangul.links.setWatcher([&ops](const LinkRepair::Rewrite &r) {
-        ops.push_back(UndoJournal::relinked(r.path, r.oldText, r.newText, {r.after.device, r.after.inode},
-                                            {r.before.device, r.before.inode}));
+        ops.push_back(
+            UndoJournal::relinked(r.path, r.oldText, r.newText, {r.after},
+                                  std::vector<UndoJournal::Inode>(r.before.begin(), r.before.end())));
     });
     hangul.links.startPass(roots_);
 

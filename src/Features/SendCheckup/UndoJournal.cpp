@@ -156,7 +156,9 @@ std::optional<UndoJournal::Inode> UndoJournal::Inode::at(const std::string &path
     const auto id = Identity::of(path);
     if (!id)
         return std::nullopt;
-    Inode entry{id->device, id->inode};
+    Inode entry;
+    entry.device = id->device;
+    entry.inode = id->inode;
     if (id->birth)
         entry.birth = id->birth->first * 1'000'000'000 + id->birth->second;
     return entry;
@@ -204,10 +206,10 @@ UndoJournal::Operation UndoJournal::created(std::string path)
 }
 
 UndoJournal::Operation UndoJournal::relinked(std::string path, std::string oldText, std::string newText,
-                                             Inode link, Inode before)
+                                             Inode link, std::vector<Inode> before)
 {
     return Relinked{std::make_shared<const Relinked::Change>(
-        Relinked::Change{std::move(path), std::move(oldText), std::move(newText), link, before})};
+        Relinked::Change{std::move(path), std::move(oldText), std::move(newText), link, std::move(before)})};
 }
 
 std::optional<QString> UndoJournal::twoStepRename(const fs::path &current, const fs::path &target)
@@ -252,18 +254,18 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
     // A link the pass rewrote is a new entry, and its reversal another: an operation on an entry
     // that a later rewrite replaced acts on what stands for it now.
     LinkRepair::Replacements replaced;
-    std::vector<std::size_t> replacement(operations_.size());
+    std::vector<std::size_t> replacement(operations_.size() + 1); // of operation i: from [i] to [i + 1]
     for (std::size_t i = 0; i < operations_.size(); ++i) {
-        replacement[i] = replaced.size(); // the rewrites journalled before operation i
+        replacement[i] = replaced.size();
         if (const auto *l = std::get_if<Relinked>(&operations_[i]))
-            replaced.add({l->change->before.device, l->change->before.inode},
-                         {l->change->link.device, l->change->link.inode});
+            for (const Inode &before : l->change->before)
+                replaced.add(before, l->change->link);
     }
+    replacement.back() = replaced.size();
     // What stands now for an entry named by operation i, after the rewrites journalled after it.
-    const auto standing = [&](Inode entry, std::size_t i) {
-        const std::size_t from = replacement[i] + (std::holds_alternative<Relinked>(operations_[i]) ? 1 : 0);
-        const auto now = entry.known() ? replaced.standing({entry.device, entry.inode}, from) : std::nullopt;
-        return now ? Inode{now->device, now->inode} : entry;
+    const auto standing = [&](const Inode &entry, std::size_t i) {
+        const auto now = entry.known() ? replaced.standing(entry, replacement[i + 1]) : std::nullopt;
+        return now ? Inode{*now} : entry;
     };
     for (std::size_t i = operations_.size(); i-- > 0;) {
         const Operation &op = operations_[i];
@@ -274,10 +276,9 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
         } else if (const auto *t = std::get_if<Trashed>(&op)) {
             ok = undoTrashed(*t, folders());
         } else if (const auto *l = std::get_if<Relinked>(&op)) {
-            const Inode link = standing(l->change->link, i);
-            const auto made = undoRelinked(*l, {link.device, link.inode}, folders());
-            if (made)
-                replaced.replace(replacement[i], *made);
+            const auto made = undoRelinked(*l, standing(l->change->link, i), folders());
+            for (std::size_t at = replacement[i]; made && at < replacement[i + 1]; ++at)
+                replaced.replace(at, *made);
             ok = made.has_value();
         } else {
             ok = undoCreated(std::get<Created>(op), folders());

@@ -329,11 +329,11 @@ TEST(HangulRenameEngineLinks, LinksFollowTheRenamesAndBack)
 
     HangulRenameEngine engine;
     engine.addURLs({root});
-    EXPECT_EQ(engine.pendingCount(), 3); // the names only: no link is broken yet
+    EXPECT_EQ(engine.pendingCount(), LinkShapes::names); // no link is broken yet
     engine.applyAll();
     LinkShapes::expectFixed(root, outside, shapes, reached);
     EXPECT_EQ(engine.links.rows().size(), LinkShapes::rewritten(shapes));
-    EXPECT_EQ(engine.doneCount(), int(3 + LinkShapes::rewritten(shapes)));
+    EXPECT_EQ(engine.doneCount(), int(LinkShapes::names + LinkShapes::rewritten(shapes)));
     EXPECT_EQ(engine.failedCount(), 0);
     for (const auto &row : engine.links.rows())
         EXPECT_EQ(fs::read_symlink(row.path).native(), row.newText) << row.path;
@@ -365,8 +365,8 @@ TEST(HangulRenameEngineLinks, ANextPassHealsWhatAKilledOneLeft)
 
         HangulRenameEngine engine;
         engine.addURLs({root});
-        // Killed after the first rename: four links reach nothing, two names are left.
-        EXPECT_EQ(engine.pendingCount(), renamed == 1 ? 4 + 2 : 8);
+        // Killed after the first rename: two links reach nothing, three names are left.
+        EXPECT_EQ(engine.pendingCount(), renamed == 1 ? 2 + 3 : 9);
         engine.applyAll();
         LinkShapes::expectFixed(root, outside, shapes, reached);
         EXPECT_EQ(engine.failedCount(), 0);

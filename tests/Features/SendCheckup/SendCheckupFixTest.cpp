@@ -694,18 +694,18 @@ TEST(SendCheckupLinks, EveryShapeFollowsThePassAndComesBack)
 
     SendCheckupEngine engine;
     engine.addURLs({root});
-    EXPECT_EQ(engine.hangul.pendingCount(), 3);
+    EXPECT_EQ(engine.hangul.pendingCount(), LinkShapes::names);
     engine.fixAll();
     LinkShapes::expectFixed(root, outside, shapes, reached);
     std::size_t relinked = 0;
     for (const auto &op : engine.journal()->operations())
         relinked += std::holds_alternative<UndoJournal::Relinked>(op);
     EXPECT_EQ(relinked, LinkShapes::rewritten(shapes));
-    EXPECT_EQ(engine.resolvedCount(), int(3 + relinked));
+    EXPECT_EQ(engine.resolvedCount(), int(LinkShapes::names + relinked));
     EXPECT_EQ(engine.failedCount(), 0);
 
     engine.undoLastFix();
-    EXPECT_EQ(engine.lastUndoResult(), (SendCheckupEngine::UndoResult{int(3 + relinked), 0}));
+    EXPECT_EQ(engine.lastUndoResult(), (SendCheckupEngine::UndoResult{int(LinkShapes::names + relinked), 0}));
     EXPECT_EQ(LinkShapes::tree(root), before);
 }
 
@@ -729,7 +729,8 @@ TEST(SendCheckupLinks, ARerunHealsWhatAKilledPassLeft)
 
         SendCheckupEngine engine;
         engine.addURLs({root});
-        const int broken = renamed == 1 ? 4 + 2 : 8; // links reaching nothing, and names left
+        // Killed after the first rename: two links reach nothing, three names are left.
+        const int broken = renamed == 1 ? 2 + 3 : 9;
         EXPECT_EQ(engine.hangul.pendingCount(), broken);
         EXPECT_EQ(
             engine.inferenceMessage(),
