@@ -543,6 +543,19 @@ void LinkRepair::rewrite(std::uint32_t index, Pass pass)
     }
     if (pass == Pass::along)
         return;
+    if (newText == active.text && links_[active.link].row >= 0) {
+        // A link to heal whose text the renames made right.
+        Row &row = rows_[std::size_t(links_[active.link].row)];
+        if (row.status.kind == Row::Status::Kind::pending) {
+            Entry reached;
+            const int folder = folderOf(path);
+            const int error = folder < 0 ? errno : look(folder, newText.c_str(), reached);
+            row.status = error == 0 ? Row::Status{Row::Status::Kind::done, {}}
+                                    : Row::Status{Row::Status::Kind::failed, errorText(error)};
+            row.newText = newText;
+            changed_ = true;
+        }
+    }
     active.written = true;
     if (!active.before.empty() && watcher_)
         watcher_(Rewrite{path, active.original, active.text, active.before, active.entry});
