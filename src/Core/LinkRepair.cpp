@@ -438,9 +438,9 @@ bool LinkRepair::finish()
     for (std::uint32_t i = 0; i < active_.size(); ++i)
         if (!active_[i].written && active_[i].waiting > 0)
             rewrite(i, Pass::last);
-    for (std::size_t i = 0; i < deferred_.size(); ++i)
-        if (!active_[deferred_[i]].written)
-            rewrite(deferred_[i], Pass::lastTry);
+    for (const std::uint32_t index : deferred_) // a last try defers nothing more
+        if (!active_[index].written)
+            rewrite(index, Pass::lastTry);
     for (const Active &active : active_) {
         Noted &link = links_[active.link];
         link.path = currentPath(active);

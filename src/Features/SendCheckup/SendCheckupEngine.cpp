@@ -320,9 +320,10 @@ void SendCheckupEngine::fixAll()
     // Links below the roots keep reaching what the renames below move: each rewrite is journalled
     // right after the rename it follows (see LinkRepair).
     hangul.links.setWatcher([&ops](const LinkRepair::Rewrite &r) {
-        ops.push_back(
-            UndoJournal::relinked(r.path, r.oldText, r.newText, {r.after},
-                                  std::vector<UndoJournal::Inode>(r.before.begin(), r.before.end())));
+        std::vector<UndoJournal::Inode> before;
+        for (const LinkRepair::Entry &entry : r.before)
+            before.push_back({entry});
+        ops.push_back(UndoJournal::relinked(r.path, r.oldText, r.newText, {r.after}, std::move(before)));
     });
     hangul.links.startPass(roots_);
 
