@@ -236,7 +236,7 @@ void HangulRenameEngine::applyAll()
         }
         return ScanSupport::Renamed{error, std::move(to)};
     };
-    // Each link is rewritten right after the last rename it waits on.
+    // Each link is rewritten right after every rename it follows.
     renamePending(items_, rename, [this](int index) { links.treated(std::size_t(index)); });
     if (links.finish())
         emit itemsChanged();

@@ -317,8 +317,8 @@ void SendCheckupEngine::fixAll()
         }
     }
 
-    // Links below the roots keep reaching what the renames below move: each rewrite is journalled
-    // right after the rename it follows (see LinkRepair).
+    // Links below the roots keep reaching what the renames below move (see LinkRepair); what a
+    // step did to a link is journalled once the step is done with it.
     hangul.links.setWatcher([&ops](const LinkRepair::Rewrite &r) {
         std::vector<UndoJournal::Inode> before;
         for (const LinkRepair::Entry &entry : r.before)
