@@ -65,6 +65,10 @@ public:
     std::int64_t unreadableFolderCount() const;
     std::optional<QString> unreadableWarning() const;
     QString inferenceMessage() const;
+    // What the four checks resolved (renamed, moved to the Trash, converted, links rewritten) and
+    // what failed: the totals the dashboard shows after a pass.
+    int resolvedCount() const;
+    int failedCount() const;
 
     // Adds files and folders (each resolved to its real path, the path unchanged when that
     // fails; a path byte-equal to a held root is skipped) and rediagnoses.
