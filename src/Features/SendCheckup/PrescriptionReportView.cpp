@@ -285,7 +285,7 @@ void PrescriptionReportView::refresh()
 {
     const SendCheckupEngine &e = engine_;
     const bool fixed = e.isFixed();
-    const QString summary = rootsSummary(e.roots());
+    const QString summary = rootsSummary(e.presentRoots());
 
     inference_->setVisible(!fixed);
     done_->setVisible(fixed);

@@ -157,6 +157,23 @@ void SendCheckupEngine::setPendingArrival(PathList files)
     Notify::assign(this, pendingArrival_, std::move(files), &SendCheckupEngine::pendingArrivalChanged);
 }
 
+PathList SendCheckupEngine::presentRoots() const
+{
+    if (!journal_)
+        return roots_;
+    PathList present;
+    for (const fs::path &root : roots_) {
+        const bool trashed =
+            std::any_of(journal_->operations().begin(), journal_->operations().end(), [&](const auto &op) {
+                const auto *moved = std::get_if<UndoJournal::Trashed>(&op);
+                return moved != nullptr && ScanSupport::isAtOrBelow(root.native(), moved->original());
+            });
+        if (!trashed)
+            present.push_back(root);
+    }
+    return present;
+}
+
 void SendCheckupEngine::setRoots(PathList roots)
 {
     Notify::assign(this, roots_, std::move(roots), &SendCheckupEngine::rootsChanged);

@@ -46,6 +46,9 @@ public:
     const PathList &pendingArrival() const { return pendingArrival_; }
     void setPendingArrival(PathList files);
     const PathList &roots() const { return roots_; }
+    // The roots still standing after the last pass: a dropped item the pass moved to the Trash (a
+    // .DS_Store dropped on its own) is neither shown nor handed on. Undo brings it back.
+    PathList presentRoots() const;
     bool isFixed() const { return isFixed_; }
     const std::optional<UndoJournal> &journal() const { return journal_; }
     const std::optional<UndoResult> &lastUndoResult() const { return lastUndoResult_; }
