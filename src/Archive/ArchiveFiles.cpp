@@ -1,8 +1,8 @@
 #include "Archive/ArchiveFiles.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
 #include "Core/FilePath.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Descriptor.h"
 #include "Core/Localization.h"
 
 #include <libdeflate.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Archive/ZipError.h"
-#include "Core/FileBytes.h"
+#include "Core/Files/FileBytes.h"
 
 #include <cstdint>
 #include <filesystem>

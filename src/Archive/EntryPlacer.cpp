@@ -2,9 +2,9 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
-#include "Core/Descriptor.h"
-#include "Core/FolderTrail.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FolderTrail.h"
 
 #include <filesystem>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Changes.h"
+#include "Core/Files/Changes.h"
 
 #include <QString>
 #include <QUuid>

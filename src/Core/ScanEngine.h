@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Core/Changes.h"
-#include "Core/DirectoryScan.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/PendingRenames.h"
 #include "Core/ScanRows.h"
-#include "Core/TreeWalk.h"
 
 #include <QObject>
 

@@ -1,16 +1,16 @@
 #include "Platform/FreedesktopTrash.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
-#include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TrashFolder.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
-#include "Core/RenameNoReplace.h"
-#include "Core/TrashFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "Platform/FreedesktopTrash.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/RenameNoReplace.h"
+#include "Core/Files/RenameNoReplace.h"
 #include "Platform/Trash.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
 
 #include <QImage>
 #include <QStandardPaths>

@@ -7,11 +7,11 @@
 #include "Archive/LibArchive/LibArchiveReadHandle.h"
 #include "Archive/LibArchive/ReadSome.h"
 #include "Archive/LibArchive/Utf8Ctype.h"
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Text.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Archive/LibArchive/LibArchiveConstants.h"
 #include "Archive/LibArchive/OwnedHandle.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 #include "Core/PathExtension.h"
 

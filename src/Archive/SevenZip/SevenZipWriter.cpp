@@ -7,9 +7,9 @@
 #include "Archive/SevenZip/SevenZipCoders.h"
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Archive/SevenZip/SevenZipFormat.h"
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
 #include "Core/FilePath.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
 #include "Core/Localization.h"
 #include "Core/WorkerPool.h"
 

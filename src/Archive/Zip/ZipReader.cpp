@@ -5,7 +5,7 @@
 #include "Archive/Zip/ZipContent.h"
 #include "Archive/Zip/ZipFormat.h"
 #include "Archive/ZipError.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 #include "Core/Localization.h"
 #include "Core/Text.h"
 

@@ -1,12 +1,12 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
-#include "Core/Changes.h"
-#include "Core/EntryType.h"
-#include "Core/LongPath.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Notify.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRows.h"
-#include "Core/TreeWalk.h"
 #include "Platform/Trash.h"
 
 #include <algorithm>

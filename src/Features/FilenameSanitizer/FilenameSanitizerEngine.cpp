@@ -1,15 +1,15 @@
 #include "Features/FilenameSanitizer/FilenameSanitizerEngine.h"
 
-#include "Core/EntryType.h"
-#include "Core/FreeName.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PendingRenames.h"
-#include "Core/RenameNoReplace.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
-#include "Core/TreeWalk.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,16 +1,16 @@
 #include "Features/HangulFilename/HangulRenameEngine.h"
 
-#include "Core/EntryType.h"
-#include "Core/FreeName.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PendingRenames.h"
-#include "Core/RenameNoReplace.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRoots.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
-#include "Core/TreeWalk.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>

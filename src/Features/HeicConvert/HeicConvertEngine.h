@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 #include "Core/ScanEngine.h"
 
 #include <QObject>

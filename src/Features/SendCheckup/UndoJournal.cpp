@@ -1,11 +1,11 @@
 #include "Features/SendCheckup/UndoJournal.h"
 
-#include "Core/Changes.h"
 #include "Core/ErrorText.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/RenameNoReplace.h"
 #include "Core/LinkRepair.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
-#include "Core/RenameNoReplace.h"
 #include "Platform/Trash.h"
 
 #include <QUuid>

@@ -2,8 +2,8 @@
 
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
-#include "Core/FolderTrail.h"
-#include "Core/FreeName.h"
+#include "Core/Files/FolderTrail.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 
 #include <cerrno>

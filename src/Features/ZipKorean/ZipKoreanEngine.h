@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Archive/ZipSource.h"
-#include "Core/DirectoryScan.h"
+#include "Core/Files/DirectoryScan.h"
 #include "Features/ZipKorean/ArchiveFormats.h"
 #include "Features/ZipKorean/ArchiveRow.h"
 #include "Features/ZipKorean/ResultFolder.h"

@@ -1,6 +1,6 @@
 #include "LibArchiveTesting.h"
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 
 #include <gtest/gtest.h>
 

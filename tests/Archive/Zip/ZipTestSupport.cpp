@@ -1,8 +1,8 @@
 #include "ZipTestSupport.h"
 
 #include "Archive/ArchiveFiles.h"
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
 #include "Core/Text.h"
 #include "support/ExpectError.h"
 

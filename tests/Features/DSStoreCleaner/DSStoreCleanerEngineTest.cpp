@@ -1,7 +1,7 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
-#include "Core/Changes.h"
 #include "Core/FilePath.h"
+#include "Core/Files/Changes.h"
 #include "Platform/FreedesktopTrash.h"
 #include "support/FakeTrash.h"
 #include "support/TestSupport.h"

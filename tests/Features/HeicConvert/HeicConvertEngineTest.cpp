@@ -1,6 +1,6 @@
 #include "Features/HeicConvert/HeicConvertEngine.h"
 
-#include "Core/Changes.h"
+#include "Core/Files/Changes.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
-#include "Core/Changes.h"
-#include "Core/LinkText.h"
-#include "Core/LongPath.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/LinkText.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Text.h"
 #include "Features/TextEncoding/TextFile.h"
 #include "support/FakeTrash.h"

@@ -1,4 +1,4 @@
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 
 #include "Core/ErrorText.h"
 #include "Core/FilePath.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Folder.h"
+#include "Core/Files/Folder.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Core/AtomicFile.h"
-#include "Core/Changes.h"
-#include "Core/Descriptor.h"
-#include "Core/FileError.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

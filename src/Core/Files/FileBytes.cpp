@@ -1,6 +1,6 @@
-#include "Core/FileBytes.h"
+#include "Core/Files/FileBytes.h"
 
-#include "Core/LongPath.h"
+#include "Core/Files/LongPath.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "Core/DescriptorLimit.h"
+#include "Core/Files/DescriptorLimit.h"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "Core/LinkText.h"
+#include "Core/Files/LinkText.h"
 
 #include <climits>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "Core/LongPath.h"
+#include "Core/Files/LongPath.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,8 +1,8 @@
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 
-#include "Core/DirectoryScan.h"
-#include "Core/Folder.h"
-#include "Core/LongPath.h"
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/Folder.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Text.h"
 
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 // Paths longer than PATH_MAX: reached through descriptors, component by component.
-#include "Core/LongPath.h"
-#include "Core/DirectoryScan.h"
-#include "Core/EntryType.h"
+#include "Core/Files/LongPath.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
-#include "Core/RenameNoReplace.h"
-#include "Core/TreeWalk.h"
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TreeWalk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

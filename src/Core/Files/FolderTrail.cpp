@@ -1,4 +1,4 @@
-#include "Core/FolderTrail.h"
+#include "Core/Files/FolderTrail.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "Core/DirectoryScan.h"
+#include "Core/Files/DirectoryScan.h"
 
 #include "Core/Text.h"
 

@@ -1,6 +1,6 @@
-#include "Core/Folder.h"
+#include "Core/Files/Folder.h"
 
-#include "Core/LongPath.h"
+#include "Core/Files/LongPath.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "Core/EntryType.h"
+#include "Core/Files/EntryType.h"
 
-#include "Core/LongPath.h"
+#include "Core/Files/LongPath.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "Core/RenameNoReplace.h"
+#include "Core/Files/RenameNoReplace.h"
 
-#include "Core/LongPath.h"
+#include "Core/Files/LongPath.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/DirectoryScan.h"
-#include "Core/Folder.h"
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/Folder.h"
 
 #include <cstdint>
 #include <filesystem>

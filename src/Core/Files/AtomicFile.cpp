@@ -1,11 +1,11 @@
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 
-#include "Core/Changes.h"
-#include "Core/DiskSync.h"
-#include "Core/FileError.h"
-#include "Core/FreeName.h"
-#include "Core/LongPath.h"
-#include "Core/RenameNoReplace.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/DiskSync.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/RenameNoReplace.h"
 
 #include <array>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // The one way below a root: the folders of one path held by descriptor, only the deepest few open.
-#include "Core/FolderTrail.h"
-#include "Core/Changes.h"
+#include "Core/Files/FolderTrail.h"
+#include "Core/Files/Changes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

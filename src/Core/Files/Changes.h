@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Descriptor.h"
-#include "Core/FileError.h"
-#include "Core/FolderTrail.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FolderTrail.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "Core/DiskSync.h"
+#include "Core/Files/DiskSync.h"
 
 #include <cerrno>
 #include <fcntl.h>

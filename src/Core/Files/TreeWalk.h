@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Core/AtomicFile.h"
-#include "Core/DirectoryScan.h"
-#include "Core/EntryType.h"
 #include "Core/FilePath.h"
-#include "Core/Folder.h"
-#include "Core/FolderTrail.h"
-#include "Core/TrashFolder.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/Folder.h"
+#include "Core/Files/FolderTrail.h"
+#include "Core/Files/TrashFolder.h"
 
 #include <cstddef>
 #include <dirent.h>

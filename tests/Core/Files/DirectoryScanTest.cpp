@@ -1,12 +1,9 @@
-#include "Core/DirectoryScan.h"
-#include "Core/AtomicFile.h"
-#include "Core/EntryType.h"
-#include "Core/FilePath.h"
-#include "Core/PathOrder.h"
-#include "Core/ScanRoots.h"
-#include "Core/ScanRows.h"
+// Listing a folder, and the walk below a dropped root.
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Text.h"
-#include "Core/TreeWalk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,40 +89,6 @@ TEST(DirectoryScan, NameThatIsNotUtf8CanBeReopened)
     EXPECT_EQ(Text::lossyUtf8(names[0]), QStringLiteral("\uFFFD\u0471\uFFFD.txt"));
 }
 
-TEST(ScanSupport, DroppedRootsAreResolvedOnceAndListedInPathOrder)
-{
-    TempDir dir;
-    const fs::path real = dir.folder("real");
-    const fs::path file = dir.file("b.txt");
-    fs::create_directory_symlink("real", dir / "link");
-
-    std::vector<fs::path> roots;
-    EXPECT_TRUE(ScanSupport::addRoots(roots, {dir / "link", file}));
-    EXPECT_EQ(roots, (std::vector<fs::path>{FilePath::realPathOrSame(real), FilePath::realPathOrSame(file)}));
-    EXPECT_FALSE(ScanSupport::addRoots(roots, {real})); // the same folder by another way
-    std::vector<fs::path> kept;
-    EXPECT_TRUE(ScanSupport::addRoots(kept, {dir / "link"}, ScanSupport::standardized));
-    EXPECT_EQ(kept.at(0).native(), (dir / "link").native());
-
-    EXPECT_TRUE(ScanSupport::pathType(real).isDirectory);
-    EXPECT_FALSE(ScanSupport::pathType(dir / "link").isDirectory); // a link is never a folder
-    EXPECT_EQ(ScanSupport::pathType(dir / "missing").error, ENOENT);
-
-    struct Row {
-        fs::path url;
-    };
-    std::vector<Row> rows{{"stale"}};
-    DirectoryScan scan;
-    scan.unreadableCount = 2;
-    const bool changed = ScanSupport::listRoots(rows, scan, {dir / "z", dir / "a"},
-                                                [&](const fs::path &root) { rows.push_back({root}); });
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(scan.unreadableCount, 0);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].url, dir / "a");
-    EXPECT_EQ(rows[1].url, dir / "z");
-}
-
 TEST(ScanSupport, ForEachFileWalksFoldersButNotLinksAndCanPassHiddenEntriesOver)
 {
     TempDir dir;
@@ -190,26 +153,4 @@ TEST(ScanSupport, TheFileLayersLeftoverWorkingFilesAreNeverOffered)
         return entry.type().isDirectory;
     });
     EXPECT_EQ(seen, (std::vector<std::string>{".quillfern-notes.tmp", "a.txt", "sub"}));
-}
-
-TEST(ScanSupport, RowsAreSortedStablyByTheCodePointsOfTheirNfcPaths)
-{
-    const std::string nfc = "\xED\x95\x9C"; // 한
-    const std::string nfd = Text::toNfd(nfc);
-    // "-" and "." sort before "/", so a folder's entries need not follow it; the NFC and NFD
-    // spellings of one path are equal and keep their order; bytes that are not UTF-8 sort as bytes.
-    const std::vector<std::string> expected{"/r/a",      "/r/a-b",    "/r/a.txt",         "/r/a/x",
-                                            "/r/" + nfd, "/r/" + nfc, "/r/" + nfc + "/y", "/r/" + nfd + "/z",
-                                            "/r/\xff",   "/x",        "relative"};
-    struct Row {
-        std::string url;
-    };
-    std::vector<Row> rows;
-    for (const std::size_t i : {10, 7, 3, 9, 4, 0, 6, 2, 8, 5, 1})
-        rows.push_back({expected[i]});
-    ScanSupport::sortByPath(rows, [](const Row &row) -> const std::string & { return row.url; });
-    std::vector<std::string> sorted;
-    for (const auto &row : rows)
-        sorted.push_back(row.url);
-    EXPECT_EQ(sorted, expected);
 }

@@ -1,5 +1,5 @@
 // Free names beside taken ones, numbered before the extension.
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
 

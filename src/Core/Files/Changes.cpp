@@ -1,6 +1,6 @@
-#include "Core/Changes.h"
+#include "Core/Files/Changes.h"
 
-#include "Core/DiskSync.h"
+#include "Core/Files/DiskSync.h"
 #include "Core/ScanRoots.h"
 
 #include <algorithm>
