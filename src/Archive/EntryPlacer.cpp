@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An extracted file can be made again from its archive, which is still there: it is named without
-// waiting for its data to reach the disk.
-AtomicFile entry(AtomicFile file)
-{
-    file.skipSync();
-    return file;
-}
-
 // Free names tried for a folder before giving up, should each be taken meanwhile.
 constexpr int folderTries = 16;
 
@@ -137,14 +129,9 @@ int EntryPlacer::parentOf(std::span<const std::string> parts)
     return parent;
 }
 
-AtomicFile EntryPlacer::createFree(std::span<const std::string> parts)
+AtomicFile EntryPlacer::create(std::span<const std::string> parts)
 {
-    return entry(AtomicFile::besideFree(changes_, parentOf(parts), pathOf(parts)));
-}
-
-AtomicFile EntryPlacer::replacement(std::span<const std::string> parts)
-{
-    return entry(AtomicFile::beside(changes_, parentOf(parts), pathOf(parts)));
+    return {changes_, parentOf(parts), pathOf(parts)};
 }
 
 Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
@@ -157,13 +144,13 @@ Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
 
 AtomicFile EntryPlacer::createTarget(const fs::path &target)
 {
-    return entry(given_ >= 0 ? AtomicFile::beside(changes_, given_, target)
-                             : AtomicFile::beside(changes_, target));
-}
-
-AtomicFile EntryPlacer::replacementForTarget(const fs::path &target)
-{
-    return createTarget(target);
+    if (given_ >= 0)
+        return {changes_, given_, target};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid())
+        throw FileError::writeFailed(target, errno);
+    return {changes_, opened.get(), target};
 }
 
 fs::path EntryPlacer::pathOf(std::span<const std::string> parts) const

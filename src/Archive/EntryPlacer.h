@@ -34,18 +34,19 @@ public:
     // ZipError::ioError("폴더 생성 실패: <path>").
     void makeFolders(std::span<const std::string> parts);
 
-    // A new file for the entry at `parts` (its folders made first) at the first free " N" name.
-    // A folder that cannot be made or entered throws FileError("쓰기 실패: <path>") naming the file.
-    AtomicFile createFree(std::span<const std::string> parts);
-    // A new file beside the entry at `parts`, to take its place with commitReplacing().
-    AtomicFile replacement(std::span<const std::string> parts);
+    // A new file for the entry at `parts` (its folders made first), named by a commit with
+    // Naming::freeInOwnFolder (the first free " N" name) or, to take the place of what this
+    // extraction wrote there, Naming::replacing. A folder that cannot be made or entered throws
+    // FileError("쓰기 실패: <path>") naming the file. Entries are never synced: their archive can
+    // give them again.
+    AtomicFile create(std::span<const std::string> parts);
     // Opens a file written below the root for reading (a link there is refused); -1 on failure.
     Descriptor openForReading(std::span<const std::string> parts);
 
     // The single-file target of an extraction: in the root under its last component when the
-    // root came as a descriptor (the target then lies directly in it), else by its path.
+    // root came as a descriptor (the target then lies directly in it), else in the folder its
+    // path names.
     AtomicFile createTarget(const std::filesystem::path &target);
-    AtomicFile replacementForTarget(const std::filesystem::path &target);
 
     // The path of `parts` below the root, for messages and results: where its folders went.
     std::filesystem::path pathOf(std::span<const std::string> parts) const;
@@ -63,8 +64,7 @@ private:
     int parentOf(std::span<const std::string> parts);
 
     std::filesystem::path root_;
-    // Extracted entries are never synced (their archive can give them again): nothing waits here.
-    Changes changes_;
+    Changes changes_{Changes::Job::unsynced};
     int given_ = -1;
     Descriptor opened_;
     // The folders of the path last entered, by their names in the archive: consecutive entries

@@ -261,7 +261,9 @@ Destination destinationFor(int folder, const std::string &name, const fs::path &
 // name waits for the folder's sync, not for a journal commit of its own.
 AtomicFile newRecord(const Destination &to, Changes &changes)
 {
-    AtomicFile record = AtomicFile::beside(changes, to.info / ".trashinfo", FileMode::exactly(0600));
+    AtomicFile record(changes,
+                      Descriptor(::open(to.info.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+                      to.info / ".trashinfo", FileMode::exactly(0600));
     record.syncLightly();
     record.write(to.record);
     return record;
@@ -280,7 +282,7 @@ fs::path moveInto(int folder, const std::string &name, const fs::path &item, con
         try {
             if (!record)
                 record.emplace(newRecord(to, changes));
-            record->commit(recordName); // on EEXIST it stays unnamed, for the next name
+            record->commit(AtomicFile::Naming::exact, recordName); // on EEXIST it stays unnamed
         } catch (const FileError &error) {
             if (error.error() == EEXIST)
                 continue;

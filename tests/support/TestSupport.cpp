@@ -223,6 +223,32 @@ void makeFolders(const fs::path &path)
     ::close(fd);
 }
 
+Descriptor folderHolding(const fs::path &path)
+{
+    std::string name;
+    Descriptor folder(openParent(path, name));
+    if (!folder.valid())
+        throw std::runtime_error("cannot open the folder of " + path.native());
+    return folder;
+}
+
+Descriptor removedFolder(const fs::path &path)
+{
+    makeFolders(path);
+    Descriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() || ::rmdir(path.c_str()) != 0)
+        throw std::runtime_error("cannot make and remove " + path.native());
+    return folder;
+}
+
+std::string removedFolderReason()
+{
+    const TempDir dir;
+    const Descriptor folder = removedFolder(dir / "gone");
+    const Descriptor file(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    return file.valid() ? std::string("none") : std::string(::strerrordesc_np(errno));
+}
+
 fs::path deepFolders(const fs::path &base, int levels, std::size_t width)
 {
     fs::path deepest = base;
@@ -569,7 +595,7 @@ std::filesystem::path leaveWorkingFile(const std::filesystem::path &folder)
     const auto before = entriesBelow(folder);
     runRefusing(Refusal::unnamedFiles, [&] {
         Changes changes;
-        AtomicFile file = AtomicFile::beside(changes, folder / "output.txt");
+        AtomicFile file(changes, folderHolding(folder / "output.txt"), folder / "output.txt");
         file.write(std::string_view("half written"));
         ::_exit(0); // killed before the commit
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Files/Descriptor.h"
+
 #include <QStringList>
 
 #include <filesystem>
@@ -36,6 +38,14 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The folder that holds `path` (O_PATH), for a writer given a folder; throws when it cannot be
+// opened.
+Descriptor folderHolding(const std::filesystem::path &path);
+// A folder made at `path`, opened and removed again: a writer given it fails with the reason
+// removedFolderReason() says (ENOENT, or EPERM where ext4 refuses O_TMPFILE there).
+Descriptor removedFolder(const std::filesystem::path &path);
+std::string removedFolderReason();
 
 // These take paths of any length, also deeper than PATH_MAX (reached component by component).
 void writeBytes(const std::filesystem::path &path, std::string_view bytes);

@@ -118,13 +118,13 @@ private:
 
 } // namespace
 
-void LibArchive::createArchive(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
-                               WriteFormat format) const
+void LibArchive::createArchive(int folder, const std::filesystem::path &at,
+                               const std::vector<ZipWriter::Source> &sources, WriteFormat format) const
 {
-    if (pathIsTaken(at))
+    if (struct stat st{}; ::fstatat(folder, at.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         throw Error::failed(QStringLiteral("파일 생성: ") + errorText(EEXIST));
     Changes changes;
-    auto out = created([&] { return AtomicFile::beside(changes, at); });
+    auto out = created([&] { return AtomicFile(changes, folder, at); });
     createArchive(out, sources, format);
     created([&] {
         out.commit();

@@ -171,16 +171,16 @@ private:
     AtomicFile create(const std::vector<std::string> &parts)
     {
         if (singleFileTarget_)
-            return folder_.replacementForTarget(*singleFileTarget_);
-        return folder_.createFree(parts);
+            return folder_.createTarget(*singleFileTarget_);
+        return folder_.create(parts);
     }
 
     void commit(AtomicFile &out)
     {
-        if (singleFileTarget_ && wroteTarget_)
-            out.commitReplacing();
-        else
-            out.commit();
+        using Naming = AtomicFile::Naming;
+        out.commit(!singleFileTarget_ ? Naming::freeInOwnFolder
+                   : wroteTarget_     ? Naming::replacing
+                                      : Naming::exact);
         wroteTarget_ = singleFileTarget_.has_value();
     }
 

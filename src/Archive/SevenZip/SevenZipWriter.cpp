@@ -635,12 +635,12 @@ void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources, cons
     });
 }
 
-void create(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
+void create(int folder, const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
             const QString &password, bool encryptHeader)
 {
     writingZipOutput(at, [&] {
         Changes changes;
-        AtomicFile out = AtomicFile::beside(changes, at);
+        AtomicFile out(changes, folder, at);
         create(out, sources, password, encryptHeader);
         out.commit();
         changes.finishOrThrow();

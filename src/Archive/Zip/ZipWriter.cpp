@@ -716,12 +716,12 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
     });
 }
 
-void create(const std::filesystem::path &at, const std::vector<Source> &sources, const std::string &password,
-            Encryption encryption)
+void create(int folder, const std::filesystem::path &at, const std::vector<Source> &sources,
+            const std::string &password, Encryption encryption)
 {
     writingZipOutput(at, [&] {
         Changes changes;
-        AtomicFile file = AtomicFile::beside(changes, at);
+        AtomicFile file(changes, folder, at);
         create(file, sources, password, encryption);
         file.commit();
         changes.finishOrThrow();

@@ -28,24 +28,6 @@ fs::path folderOf(const fs::path &path)
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// The folder that holds `target`, opened for the file's life.
-Descriptor folderFor(const fs::path &target)
-{
-    Descriptor folder(LongPath::open(folderOf(target), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid())
-        throw FileError::writeFailed(target, errno);
-    return folder;
-}
-
-// A descriptor of the caller's folder that the file keeps for its commit.
-Descriptor duplicate(int folder, const fs::path &target)
-{
-    Descriptor copy(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!copy.valid())
-        throw FileError::writeFailed(target, errno);
-    return copy;
-}
-
 // ".quillfern-<10 random letters>.tmp": hidden, and never the name of anything the user made.
 constexpr std::string_view hiddenPrefix = ".quillfern-";
 constexpr std::string_view hiddenSuffix = ".tmp";
@@ -131,74 +113,53 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
-AtomicFile::AtomicFile(Changes &changes, Descriptor fd, Descriptor folder, std::string hidden,
-                       fs::path target)
-    : changes_(&changes), fd_(std::move(fd)), folder_(std::move(folder)), hidden_(std::move(hidden)),
-      target_(std::move(target))
+AtomicFile::AtomicFile(Changes &changes, int folder, fs::path target, FileMode mode)
+    : AtomicFile(changes, Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), std::move(target), mode)
 {
 }
 
+AtomicFile::AtomicFile(Changes &changes, Descriptor folder, fs::path target, FileMode mode)
+    : changes_(changes.syncs() ? &changes : nullptr), folder_(std::move(folder)), target_(std::move(target)),
+      synced_(!changes.syncs())
+{
+    if (!folder_.valid())
+        throw FileError::writeFailed(target_, errno);
+    // The owner keeps read and write while the file is made; bits that withhold them come at the
+    // commit, and bits the umask would take away from exact ones right after the creation.
+    const auto created = mode_t((mode.bits & 0777) | ownerAccess);
+    fd_ = Descriptor(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created));
+    if (!fd_.valid() && !refusesUnnamedFiles(errno))
+        throw FileError::writeFailed(target_, errno);
+    for (int attempt = 0; !fd_.valid() && attempt < 100; ++attempt) {
+        std::string name = hiddenName();
+        if (name.empty())
+            break;
+        fd_ = Descriptor(::openat(folder_.get(), name.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created));
+        if (fd_.valid())
+            hidden_ = std::move(name);
+        else if (errno != EEXIST)
+            throw FileError::writeFailed(target_, errno);
+    }
+    if (!fd_.valid())
+        throw FileError::writeFailed(target_, EEXIST);
+    if (mode.exact && !changeMode(fd_.get(), mode.bits | ownerAccess))
+        fail(errno);
+    if (mode.exact || (mode.bits & ownerAccess) != ownerAccess)
+        mode_ = mode.bits;
+}
+
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
-    : changes_(other.changes_), fd_(std::move(other.fd_)), folder_(std::move(other.folder_)),
+    : changes_(other.changes_), folder_(std::move(other.folder_)), fd_(std::move(other.fd_)),
       hidden_(std::move(other.hidden_)), target_(std::move(other.target_)), mode_(other.mode_),
-      free_(other.free_), sync_(other.sync_), prepared_(other.prepared_), synced_(other.synced_),
-      dataWaits_(other.dataWaits_), pending_(std::exchange(other.pending_, false)), size_(other.size_),
-      handedToDisk_(other.handedToDisk_)
+      synced_(other.synced_), light_(other.light_), dataWaits_(other.dataWaits_), prepared_(other.prepared_),
+      pending_(std::exchange(other.pending_, false)), size_(other.size_), handedToDisk_(other.handedToDisk_)
 {
 }
 
 AtomicFile::~AtomicFile()
 {
     discard();
-}
-
-AtomicFile AtomicFile::beside(Changes &changes, const fs::path &target, FileMode mode)
-{
-    return create(changes, folderFor(target), target, mode);
-}
-
-AtomicFile AtomicFile::beside(Changes &changes, int folder, const fs::path &target, FileMode mode)
-{
-    return create(changes, duplicate(folder, target), target, mode);
-}
-
-AtomicFile AtomicFile::besideFree(Changes &changes, int folder, const fs::path &wanted)
-{
-    AtomicFile file = beside(changes, folder, wanted);
-    file.free_ = true;
-    return file;
-}
-
-AtomicFile AtomicFile::create(Changes &changes, Descriptor folder, const fs::path &target, FileMode mode)
-{
-    // The owner keeps read and write while the file is made; bits that withhold them come at the
-    // commit, and bits the umask would take away from exact ones right after the creation.
-    const auto created = mode_t((mode.bits & 0777) | ownerAccess);
-    const auto made = [&](Descriptor fd, std::string hidden) {
-        AtomicFile file(changes, std::move(fd), std::move(folder), std::move(hidden), target);
-        if (mode.exact && !changeMode(file.fd_.get(), mode.bits | ownerAccess))
-            file.fail(errno);
-        if (mode.exact || (mode.bits & ownerAccess) != ownerAccess)
-            file.mode_ = mode.bits;
-        return file;
-    };
-    Descriptor unnamed(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created));
-    if (unnamed.valid())
-        return made(std::move(unnamed), {});
-    if (!refusesUnnamedFiles(errno))
-        throw FileError::writeFailed(target, errno);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = hiddenName();
-        if (name.empty())
-            break;
-        Descriptor fd(::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               created));
-        if (fd.valid())
-            return made(std::move(fd), std::move(name));
-        if (errno != EEXIST)
-            throw FileError::writeFailed(target, errno);
-    }
-    throw FileError::writeFailed(target, EEXIST);
 }
 
 void AtomicFile::fail(int error)
@@ -214,7 +175,7 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes)
     size_ += bytes.size();
     // The disk starts on a large file while the rest is being made, so that the sync before its
     // name finds little left to do. A file system without the call just waits for that sync.
-    if (sync_ == Sync::full && size_ - handedToDisk_ >= writebackStep) {
+    if (!synced_ && !light_ && size_ - handedToDisk_ >= writebackStep) {
         ::sync_file_range(fd_.get(), off_t(handedToDisk_), off_t(size_ - handedToDisk_),
                           SYNC_FILE_RANGE_WRITE);
         handedToDisk_ = size_;
@@ -259,7 +220,7 @@ void AtomicFile::prepareForName()
 {
     if (prepared_)
         return;
-    if (!synced_ && !applyMode())
+    if (!applyMode())
         fail(errno);
     if (const int error = syncData(); error != 0)
         fail(error);
@@ -272,9 +233,9 @@ void AtomicFile::prepareForName()
 
 int AtomicFile::syncData()
 {
-    if (synced_ || sync_ == Sync::none)
+    if (synced_)
         return 0;
-    if (sync_ == Sync::full)
+    if (!light_)
         return DiskSync::descriptor(fd_.get());
     if (!changes_->leavesDataToTheEnd())
         return DiskSync::writeBack(fd_.get());
@@ -287,7 +248,12 @@ int AtomicFile::syncData()
 
 bool AtomicFile::applyMode()
 {
-    return !mode_ || (*mode_ & ownerAccess) == ownerAccess || changeMode(fd_.get(), *mode_);
+    if (!mode_ || (*mode_ & ownerAccess) == ownerAccess)
+        return true;
+    if (!changeMode(fd_.get(), *mode_))
+        return false;
+    mode_.reset();
+    return true;
 }
 
 void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
@@ -295,8 +261,7 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
     // The permission bits are part of what reaches the disk before the name.
     std::vector<AtomicFile *> waiting;
     for (AtomicFile *file : files) {
-        if (file->sync_ != Sync::none && !file->prepared_ && !file->synced_ && file->fd_.valid() &&
-            file->applyMode())
+        if (!file->prepared_ && !file->synced_ && file->fd_.valid() && file->applyMode())
             waiting.push_back(file);
     }
     if (waiting.size() < 2)
@@ -329,73 +294,69 @@ void AtomicFile::named(const std::string &name)
     pending_ = false;
     hidden_.clear();
     target_ = folderOf(target_) / name;
-    if (sync_ == Sync::none) {
-        fd_.reset();
-        return;
-    }
     // The new entry reaches the disk with its folder, which the Changes syncs; data left to it
     // that it cannot hold the folder for is written back here. Nothing fails the commit any more:
     // a failure now fails the file through the Changes.
-    const bool held = changes_->named(folder_.get(), target_, dataWaits_);
-    const int error = !held && dataWaits_ && fd_.valid() ? DiskSync::writeBack(fd_.get()) : 0;
-    if (error != 0)
-        changes_->fail(target_, error);
+    if (changes_ != nullptr) {
+        const bool held = changes_->named(folder_.get(), target_, dataWaits_);
+        if (const int error = !held && dataWaits_ && fd_.valid() ? DiskSync::writeBack(fd_.get()) : 0)
+            changes_->fail(target_, error);
+    }
     fd_.reset();
 }
 
-void AtomicFile::commit(std::string_view name)
+fs::path AtomicFile::commit(Naming naming, std::string_view name)
 {
-    if (free_) {
-        commitFree(name);
-        return;
-    }
     if (!pending_)
         throw FileError::writeFailed(target_, EINVAL);
-    const std::string wanted = nameFor(name);
+    std::string wanted = nameFor(name);
     prepareForName();
-    if (const int error = giveName(wanted)) {
-        if (error == EEXIST)
-            throw FileError::writeFailed(folderOf(target_) / wanted, EEXIST); // still pending
-        target_ = folderOf(target_) / wanted;
-        fail(error);
+    switch (naming) {
+    case Naming::exact:
+        if (const int error = giveName(wanted)) {
+            if (error == EEXIST)
+                throw FileError::writeFailed(folderOf(target_) / wanted, EEXIST); // still unnamed
+            target_ = folderOf(target_) / wanted;
+            fail(error);
+        }
+        break;
+    case Naming::free:
+    case Naming::freeInOwnFolder:
+        wanted = takeFreeName(wanted, naming == Naming::freeInOwnFolder);
+        break;
+    case Naming::replacing:
+        takeReplacing(wanted);
+        break;
     }
     named(wanted);
+    return target_;
 }
 
-fs::path AtomicFile::commitFree(std::string_view name)
+std::string AtomicFile::takeFreeName(const std::string &wanted, bool ownFolder)
 {
-    if (!pending_)
-        throw FileError::writeFailed(target_, EINVAL);
-    const fs::path wanted = folderOf(target_) / nameFor(name);
-    prepareForName();
+    const fs::path path = folderOf(target_) / wanted;
     // Another program may take the free name between the look and the link: look again. In a
-    // folder of the caller's own only its own names stand; elsewhere every spelling counts.
+    // folder of the job's own only its own names stand; elsewhere every spelling counts.
     FreeNames names;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = free_ ? freeName(folder_.get(), wanted) : names.find(folder_.get(), wanted);
+        const auto candidate = ownFolder ? freeName(folder_.get(), path) : names.find(folder_.get(), path);
         if (!candidate)
             break;
-        const std::string chosen = candidate->filename().native();
+        std::string chosen = candidate->filename().native();
         const int error = giveName(chosen);
-        if (error == 0) {
-            named(chosen);
-            return target_;
-        }
+        if (error == 0)
+            return chosen;
         if (error != EEXIST) {
             target_ = *candidate;
             fail(error);
         }
     }
-    target_ = wanted;
+    target_ = path;
     fail(EEXIST);
 }
 
-void AtomicFile::commitReplacing(std::string_view name)
+void AtomicFile::takeReplacing(const std::string &wanted)
 {
-    if (!pending_)
-        throw FileError::writeFailed(target_, EINVAL);
-    const std::string wanted = nameFor(name);
-    prepareForName();
     // A name cannot be linked over another: the whole file gets a hidden name first, which one
     // rename then puts in place.
     for (int attempt = 0; hidden_.empty() && attempt < 100; ++attempt) {
@@ -412,7 +373,6 @@ void AtomicFile::commitReplacing(std::string_view name)
         target_ = folderOf(target_) / wanted;
         fail(errno);
     }
-    named(wanted);
 }
 
 void AtomicFile::discard() noexcept
@@ -429,9 +389,12 @@ void replaceWholeFile(const fs::path &target, std::string_view bytes, unsigned m
     struct stat st {};
     if (LongPath::stat(file, st) == 0 && S_ISREG(st.st_mode))
         mode = st.st_mode;
+    const Descriptor folder(LongPath::open(folderOf(file), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        throw FileError::writeFailed(file, errno);
     Changes changes;
-    AtomicFile replacement = AtomicFile::beside(changes, file, FileMode::exactly(mode));
+    AtomicFile replacement(changes, folder.get(), file, FileMode::exactly(mode));
     replacement.write(bytes);
-    replacement.commitReplacing();
+    replacement.commit(AtomicFile::Naming::replacing);
     changes.finishOrThrow();
 }

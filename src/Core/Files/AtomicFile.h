@@ -11,19 +11,33 @@
 #include <sys/types.h>
 #include <vector>
 
-// The one way a file is written. The file is made without a name in its target's folder
-// (O_TMPFILE; a hidden file created exclusively where the file system refuses that), written,
-// synced, and only then given its name with linkat, which never replaces anything that stands
-// there. A failure, the object's end or a kill before the commit leaves nothing under any name
-// (only the hidden file of a file system without O_TMPFILE can outlive a kill).
+// The one way a file is written, whoever writes it (a converter, an archive, an extraction, the
+// Trash's records, the program's own settings):
 //
-// The folder is opened once, when the file is made, or given as a descriptor the caller reached
-// safely; every later step acts relative to it, so the file can never land elsewhere. commit()
-// and its kin take a name within that folder, never a path. The sync of that folder after the
-// name is left to the job's Changes, which reports a failure of it; a commit never fails once the
-// file has its name.
+//     Changes changes(Changes::Job::bulk, roots);       // the job's: see Changes.h
+//     const int folder = changes.folderOf(item);       // or a folder the writer made and holds open
+//     AtomicFile file(changes, folder, target, mode);  // in that folder, without a name
+//     file.write(bytes);                               // or through descriptor() for a library
+//     file.commit();                                   // synced, then named; see Naming
+//     ...
+//     changes.finish();                                // each folder that took a name, synced once
 //
-// Every failure throws FileError("쓰기 실패: <target>") with the C library's error number.
+// The file is made without a name in the folder (O_TMPFILE; a hidden file created exclusively
+// where the file system refuses that), written, its data brought to the disk, and only then given
+// its name with linkat, which never replaces anything that stands there. A failure, the object's
+// end or a kill before the commit leaves nothing under any name (only the hidden file of a file
+// system without O_TMPFILE can outlive a kill; no scan lists it). Every step acts relative to the
+// folder's descriptor, and commit() takes a name within it, never a path, so the file never lands
+// elsewhere.
+//
+// Data reaches the disk before the name: each file's own (fsync), or with syncTogether() many
+// files' with one sync of their file system. A record (syncLightly) leaves it to the job's end
+// instead, and a job of extracted entries (Changes::Job::unsynced) never syncs. The name reaches
+// the disk with its folder, which the job's Changes syncs: a commit never fails once the file has
+// its name, and a folder whose sync fails fails, through Changes::finish(), the files named in it.
+//
+// Every failure throws FileError("쓰기 실패: <target> (<reason>)") with the C library's error
+// number, before the name; an ordinary outcome (a taken name) leaves the file unnamed to try again.
 class Changes;
 class FileError;
 
@@ -41,16 +55,26 @@ struct FileMode {
 
 class AtomicFile {
 public:
-    // A new file for `target`, in the target's folder opened by its path (links followed).
-    static AtomicFile beside(Changes &changes, const std::filesystem::path &target, FileMode mode = {});
-    // The same in the folder open as `folder` (a descriptor the caller keeps): the file's name
-    // there is the target's last component, and the target names it in errors and results.
-    static AtomicFile beside(Changes &changes, int folder, const std::filesystem::path &target,
-                             FileMode mode = {});
-    // The same, but commit() gives the file the first free name for `wanted` (the " N" rule) in a
-    // folder the caller made itself, where only names it wrote can stand.
-    static AtomicFile besideFree(Changes &changes, int folder, const std::filesystem::path &wanted);
+    // How commit() names the file.
+    enum class Naming {
+        // The name asked for, never replacing anything there: a taken one throws EEXIST and leaves
+        // the file unnamed, so that another may be tried.
+        exact,
+        // The first free name for it (" 2", " 3", … before the last extension), a name that is the
+        // same after NFC counting as taken.
+        free,
+        // The same in a folder the job made itself, where only names it wrote stand.
+        freeInOwnFolder,
+        // The name asked for, replacing what stands there (a file of the program's own).
+        replacing,
+    };
 
+    // A new file for `target` in the folder open as `folder` (the file keeps a descriptor of its
+    // own), its syncs left to `changes`: its name there is the target's last component unless
+    // commit() is given another, and the target names it in errors and results.
+    AtomicFile(Changes &changes, int folder, std::filesystem::path target, FileMode mode = {});
+    // The same in the folder `folder` opened for it (an invalid one fails with errno).
+    AtomicFile(Changes &changes, Descriptor folder, std::filesystem::path target, FileMode mode = {});
     AtomicFile(AtomicFile &&other) noexcept;
     AtomicFile &operator=(AtomicFile &&) = delete;
     AtomicFile(const AtomicFile &) = delete;
@@ -61,6 +85,8 @@ public:
     std::uint64_t size() const { return size_; }
     // The open descriptor (read and write), for libraries that write through one.
     int descriptor() const { return fd_.get(); }
+    // The folder the file is made in (O_PATH), for a step beside it.
+    int folder() const { return folder_.get(); }
 
     void write(std::span<const std::uint8_t> bytes);
     void write(std::string_view bytes);
@@ -68,28 +94,16 @@ public:
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Cuts the file back to `size` bytes; writing goes on from there.
     void truncate(std::uint64_t size);
-    // Tells how far the caller's own writes through descriptor() reached.
-    void wroteThroughDescriptor(std::uint64_t size) { size_ = size; }
-    // The commit names the file without waiting for its data to reach the disk: for files that
-    // can be made again from what is still there (an archive's extracted entries).
-    void skipSync() { sync_ = Sync::none; }
-    // The data is written to the disk before the name, without waiting for the file system's
-    // journal, which the folder's sync then writes: for a small record of something still there (a
-    // Trash's info file). A power cut before that sync can lose the record, never leave it partial
-    // on a journaling file system. In a bulk job the data only starts for the disk before the name,
-    // and the job's Changes syncs the file system once for all such records at its end.
-    void syncLightly() { sync_ = Sync::light; }
+    // A small record of something still there (a Trash's info file): its data is written to the
+    // disk before the name without waiting for the file system's journal, which the folder's sync
+    // then writes; in a bulk job it only starts for the disk, and the job's end syncs the file
+    // system once for all such records. A power cut before that can lose the record, never leave
+    // it partial on a journaling file system.
+    void syncLightly() { light_ = true; }
 
-    // Gives the file the name `name` in its folder (the target's own when empty) without replacing
-    // anything there; a file made with besideFree takes the first free name for it instead. On
-    // EEXIST the file stays uncommitted, so another name may be tried.
-    void commit(std::string_view name = {});
-    // Gives the file the first free name for `name` (the target's own when empty) in its folder;
-    // returns the path it got, which target() then says too.
-    std::filesystem::path commitFree(std::string_view name = {});
-    // Gives the file the name `name` (the target's own when empty), replacing what stands there (a
-    // file this program made).
-    void commitReplacing(std::string_view name = {});
+    // Gives the file its name in its folder: `name`, or the target's own when empty, as `naming`
+    // says. Returns the path it got, which target() then says too.
+    std::filesystem::path commit(Naming naming = Naming::exact, std::string_view name = {});
     // Removes the file now (the destructor does the same).
     void discard() noexcept;
 
@@ -100,10 +114,6 @@ public:
     static void syncTogether(std::span<AtomicFile *const> files);
 
 private:
-    AtomicFile(Changes &changes, Descriptor fd, Descriptor folder, std::string hidden,
-               std::filesystem::path target);
-    static AtomicFile create(Changes &changes, Descriptor folder, const std::filesystem::path &target,
-                             FileMode mode);
     [[noreturn]] void fail(int error);
     // The name asked for, checked to be one name in the folder; the target's when empty.
     std::string nameFor(std::string_view name);
@@ -112,26 +122,28 @@ private:
     // Syncs the data as the file's kind of sync asks (unless synced with others): 0 or errno.
     int syncData();
     // Gives the file the permission bits asked for where they withhold the owner's own access
-    // (which it keeps while being written); false with errno set when that fails.
+    // (which it keeps while being written), once; false with errno set when that fails.
     bool applyMode();
     // Links the unnamed file (or moves the hidden one) to `name`: 0 or the errno value.
     int giveName(const std::string &name);
+    // The first free name for `wanted` it can be given; EEXIST when every one is taken.
+    std::string takeFreeName(const std::string &wanted, bool ownFolder);
+    // A name replacing what stands at `wanted`.
+    void takeReplacing(const std::string &wanted);
     // After the name: closes the descriptor and leaves the folder's sync to the Changes.
     void named(const std::string &name);
 
-    Changes *changes_;
+    Changes *changes_;  // none where the job never syncs
+    Descriptor folder_; // the folder holding the file (O_PATH)
     Descriptor fd_;
-    Descriptor folder_;  // the folder holding the file (O_PATH)
     std::string hidden_; // the hidden file's name where the file system refuses O_TMPFILE
     std::filesystem::path target_;
     std::optional<unsigned> mode_; // permission bits that commit gives, where creation could not
-    bool free_ = false;            // commit() takes a free name
-    enum class Sync { full, light, none };
-    Sync sync_ = Sync::full;
-    bool prepared_ = false;  // permissions applied and data synced, ready for a name
-    bool synced_ = false;    // the data was synced with others (syncTogether)
-    bool dataWaits_ = false; // a light sync left to the Changes' sync of the file system
-    bool pending_ = true;    // removed at the end unless committed
+    bool synced_ = false;          // the data was brought to the disk, alone or with others
+    bool light_ = false;           // see syncLightly()
+    bool dataWaits_ = false;       // a light sync left to the Changes' sync of the file system
+    bool prepared_ = false;        // permissions applied and data synced, ready for a name
+    bool pending_ = true;          // removed at the end unless committed
     std::uint64_t size_ = 0;
     std::uint64_t handedToDisk_ = 0; // what write() has already asked the disk to take
 };

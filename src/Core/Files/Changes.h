@@ -27,10 +27,13 @@
 // first.
 class Changes {
 public:
-    enum class Job { single, bulk };
+    // A job of one file or a few; a bulk job of many (its records wait for its end too); a job of
+    // files that can be made again from what is still there (an archive's extracted entries),
+    // which never syncs them.
+    enum class Job { single, bulk, unsynced };
     // `roots`: the dropped roots the job's items lie below.
     explicit Changes(Job job = Job::single, std::vector<std::filesystem::path> roots = {})
-        : bulk_(job == Job::bulk), roots_(std::move(roots))
+        : job_(job), roots_(std::move(roots))
     {
     }
     // Syncs what still waits; its failures go unreported, so a job calls finish().
@@ -66,8 +69,9 @@ public:
 
 private:
     friend class AtomicFile;
+    bool syncs() const { return job_ != Job::unsynced; }
     // Whether a record's data waits for the end.
-    bool leavesDataToTheEnd() const { return bulk_; }
+    bool leavesDataToTheEnd() const { return job_ == Job::bulk; }
     // The folder open as `folder` took the name of `file`; with `dataToo` the file's data was left
     // to the end as well. False when the folder cannot be held for its sync.
     bool named(int folder, const std::filesystem::path &file, bool dataToo);
@@ -83,7 +87,7 @@ private:
         std::vector<std::filesystem::path> files; // committed in it since its last sync
         bool dataToo;
     };
-    bool bulk_;
+    Job job_;
     std::vector<std::filesystem::path> roots_;
     std::string base_;                 // the path the trail's first folder was opened by
     std::optional<FolderTrail> trail_; // the folders on the way to the last item

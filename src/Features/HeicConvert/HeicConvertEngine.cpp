@@ -476,9 +476,9 @@ fs::path HeicConvertEngine::writeJpeg(Changes &changes, int folder, const fs::pa
     struct stat st {};
     const FileMode mode =
         ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
-    AtomicFile out = AtomicFile::beside(changes, folder, wanted, mode);
+    AtomicFile out(changes, folder, wanted, mode);
     out.write(std::get<std::vector<std::uint8_t>>(jpeg));
-    return out.commitFree();
+    return out.commit(AtomicFile::Naming::free);
 }
 
 fs::path HeicConvertEngine::convert(const fs::path &photo)

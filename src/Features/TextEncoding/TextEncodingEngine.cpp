@@ -468,8 +468,7 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     // fails for that before anything is written.
     const auto flush = [&] {
         if (!converted) {
-            converted.emplace(
-                AtomicFile::beside(changes, folder, file, FileMode::exactly(reader.permissions())));
+            converted.emplace(changes, folder, file, FileMode::exactly(reader.permissions()));
         }
         converted->write(out);
         out.clear();

@@ -221,9 +221,9 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
     struct stat st {};
     const FileMode mode =
         ::fstatat(folder, source.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
-    AtomicFile out = AtomicFile::beside(changes, folder, wanted, mode);
+    AtomicFile out(changes, folder, wanted, mode);
     VideoTranscoder::transcode(source, out, stop);
-    fs::path written = out.commitFree();
+    fs::path written = out.commit(AtomicFile::Naming::free);
     changes.finishOrThrow();
     return written;
 }

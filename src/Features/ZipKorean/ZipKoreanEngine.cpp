@@ -7,6 +7,7 @@
 #include "Core/FilePath.h"
 #include "Core/Files/AtomicFile.h"
 #include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
 #include "Core/Files/FileError.h"
 #include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -537,16 +539,16 @@ void ZipKoreanEngine::createZip()
     Changes changes;
     std::optional<AtomicFile> out;
     if (auto failure = attempt([&] {
-            out.emplace(AtomicFile::beside(changes, target));
+            const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+            out.emplace(changes, Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+                        target);
             writeArchive(*out);
         }))
         return setActionError(failure->text);
     for (;;) {
         try {
-            if (isOwnArchive(target))
-                out->commitReplacing(target.filename().native());
-            else
-                out->commit(target.filename().native());
+            out->commit(isOwnArchive(target) ? AtomicFile::Naming::replacing : AtomicFile::Naming::exact,
+                        target.filename().native());
             break;
         } catch (const FileError &error) {
             if (error.error() != EEXIST)

@@ -567,7 +567,8 @@ TEST(SevenZipReader, NamesLeavingTheDestinationRefuseTheExtraction)
     // The same with the names hidden behind a password.
     const fs::path data = dir.file("data.txt", "x");
     const fs::path hidden = dir / "hidden.7z";
-    SevenZipWriter::create(hidden, {{"ok.txt", data, false}, {"../../x", data, false}}, password, true);
+    SevenZipWriter::create(TestSupport::folderHolding(hidden).get(), hidden,
+                           {{"ok.txt", data, false}, {"../../x", data, false}}, password, true);
     const fs::path out = dir.folder("out");
     try {
         SevenZipReader::extract(hidden, out, false, {}, {}, password);

@@ -5,6 +5,7 @@
 #include "Core/Files/Changes.h"
 #include "Core/Text.h"
 #include "support/ExpectError.h"
+#include "support/TestSupport.h"
 
 #include <libdeflate.h>
 
@@ -123,7 +124,7 @@ void createArchive(const ArchiveBackend &backend, const std::filesystem::path &a
                    const ArchiveBackend::CreateOptions &options)
 {
     Changes changes;
-    AtomicFile out = AtomicFile::beside(changes, at);
+    AtomicFile out(changes, TestSupport::folderHolding(at), at);
     backend.create(out, sources, options);
     out.commit();
     changes.finishOrThrow();

@@ -20,6 +20,12 @@ using TestSupport::TempDir;
 
 namespace {
 
+// A new file for `target` in the folder that holds it.
+AtomicFile fileAt(Changes &changes, const fs::path &target, FileMode mode = {})
+{
+    return {changes, TestSupport::folderHolding(target), target, mode};
+}
+
 int errorOf(const std::function<void()> &step)
 {
     try {
@@ -40,22 +46,22 @@ TEST(AtomicFile, CommitsWholeAndNeverReplaces)
     TempDir dir;
     const fs::path taken = dir.file("out.txt", "the user's");
     {
-        AtomicFile file = AtomicFile::beside(changes, taken);
+        AtomicFile file = fileAt(changes, taken);
         file.write(std::string_view("new"));
         EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt"}));
         EXPECT_TRUE(TestSupport::noPartialFiles(dir.path()));
         EXPECT_EQ(errorOf([&] { file.commit(); }), EEXIST);
         EXPECT_EQ(TestSupport::readBytes(taken), "the user's");
-        EXPECT_EQ(file.commitFree(), dir / "out 2.txt");
+        EXPECT_EQ(file.commit(AtomicFile::Naming::free), dir / "out 2.txt");
         EXPECT_EQ(file.target(), dir / "out 2.txt");
     }
     EXPECT_EQ(TestSupport::readBytes(dir / "out 2.txt"), "new");
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"out.txt", "out 2.txt"}));
 
     // Replacing is asked for by name, for a file the program made itself.
-    AtomicFile again = AtomicFile::beside(changes, dir / "out 2.txt", FileMode::exactly(0600));
+    AtomicFile again = fileAt(changes, dir / "out 2.txt", FileMode::exactly(0600));
     again.write(std::string_view("newer"));
-    again.commitReplacing();
+    again.commit(AtomicFile::Naming::replacing);
     EXPECT_EQ(TestSupport::readBytes(dir / "out 2.txt"), "newer");
     struct stat st {};
     ASSERT_EQ(::stat((dir / "out 2.txt").c_str(), &st), 0);
@@ -69,24 +75,24 @@ TEST(AtomicFile, FailureAndAbandonmentLeaveNothing)
     Changes changes;
     TempDir dir;
     {
-        AtomicFile abandoned = AtomicFile::beside(changes, dir / "a.txt");
+        AtomicFile abandoned = fileAt(changes, dir / "a.txt");
         abandoned.write(std::string_view("half"));
         const Descriptor folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        AtomicFile free = AtomicFile::besideFree(changes, folder.get(), dir / "b.txt");
+        AtomicFile free(changes, folder.get(), dir / "b.txt");
         free.write(std::string_view("half"));
     }
     EXPECT_TRUE(TestSupport::entriesBelow(dir.path()).empty());
 
     const fs::path elsewhere = dir.file("elsewhere.txt", "keep");
     fs::create_symlink(elsewhere, dir / "link.txt");
-    EXPECT_EQ(errorOf([&] { AtomicFile::beside(changes, dir / "link.txt").commit(); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { fileAt(changes, dir / "link.txt").commit(); }), EEXIST);
     EXPECT_EQ(TestSupport::readBytes(elsewhere), "keep");
 
     const TestSupport::SmallDisk disk(dir / "disk", "64k");
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     try {
-        AtomicFile full = AtomicFile::beside(changes, dir / "disk/big.bin");
+        AtomicFile full = fileAt(changes, dir / "disk/big.bin");
         full.write(std::string(1 << 20, 'x'));
         ADD_FAILURE() << "a full disk went unnoticed";
     } catch (const FileError &error) {
@@ -107,7 +113,7 @@ TEST(AtomicFile, UnwritableFolderFailsAtOnce)
     ::chmod(folder.c_str(), 0555);
     const std::string text = TestSupport::runAsNobodyCapture([&] {
         try {
-            AtomicFile::beside(changes, folder / "x.txt");
+            fileAt(changes, folder / "x.txt");
             return std::string("created");
         } catch (const FileError &error) {
             return error.detail().toStdString();
@@ -124,11 +130,11 @@ TEST(AtomicFile, NamesOnlyWithinItsFolder)
     Changes changes;
     TempDir dir;
     dir.folder("sub");
-    AtomicFile file = AtomicFile::beside(changes, dir / "out.txt");
+    AtomicFile file = fileAt(changes, dir / "out.txt");
     file.write(std::string_view("x"));
     for (const char *name : {"sub/out.txt", "..", "."})
-        EXPECT_EQ(errorOf([&] { file.commit(name); }), EINVAL) << name;
-    file.commit("other.txt");
+        EXPECT_EQ(errorOf([&] { file.commit(AtomicFile::Naming::exact, name); }), EINVAL) << name;
+    file.commit(AtomicFile::Naming::exact, "other.txt");
     EXPECT_EQ(file.target(), dir / "other.txt");
     EXPECT_EQ(TestSupport::entriesBelow(dir.path()), (std::set<std::string>{"other.txt", "sub"}));
 }
@@ -142,19 +148,19 @@ TEST(AtomicFile, HiddenFileWhereUnnamedFilesAreRefused)
     const int result = TestSupport::runRefusing(TestSupport::Refusal::unnamedFiles, [&] {
         try {
             {
-                AtomicFile abandoned = AtomicFile::beside(changes, dir / "gone.txt");
+                AtomicFile abandoned = fileAt(changes, dir / "gone.txt");
                 abandoned.write(std::string_view("half"));
                 if (TestSupport::noPartialFiles(dir.path()))
                     return 1;
             }
             if (!TestSupport::entriesBelow(dir.path()).empty())
                 return 2;
-            AtomicFile file = AtomicFile::beside(changes, dir / "out.txt");
+            AtomicFile file = fileAt(changes, dir / "out.txt");
             file.write(std::string_view("whole"));
             file.commit();
-            AtomicFile again = AtomicFile::beside(changes, dir / "out.txt");
+            AtomicFile again = fileAt(changes, dir / "out.txt");
             again.write(std::string_view("again"));
-            again.commitReplacing();
+            again.commit(AtomicFile::Naming::replacing);
             return TestSupport::entriesBelow(dir.path()) == std::set<std::string>{"out.txt"} ? 0 : 3;
         } catch (const FileError &) {
             return 4;
@@ -173,7 +179,7 @@ TEST(AtomicFile, SyncsBeforeTheName)
     const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
         int error = 0;
         try {
-            AtomicFile file = AtomicFile::beside(changes, dir / "synced.txt");
+            AtomicFile file = fileAt(changes, dir / "synced.txt");
             file.write(std::string_view("data"));
             file.commit();
         } catch (const FileError &e) {
@@ -182,8 +188,8 @@ TEST(AtomicFile, SyncsBeforeTheName)
         if (error != EIO || !TestSupport::entriesBelow(dir.path()).empty())
             return 1;
         try {
-            AtomicFile entry = AtomicFile::beside(changes, dir / "entry.txt");
-            entry.skipSync();
+            Changes extraction(Changes::Job::unsynced);
+            AtomicFile entry = fileAt(extraction, dir / "entry.txt");
             entry.write(std::string_view("data"));
             entry.commit();
         } catch (const FileError &) {
@@ -202,9 +208,9 @@ TEST(AtomicFile, FilesSyncedTogetherNeedNoSyncOfTheirOwn)
     TempDir dir;
     const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
         Changes changes; // the folder's own sync, refused too, waits for the end
-        AtomicFile a = AtomicFile::beside(changes, dir / "a.txt");
-        AtomicFile b = AtomicFile::beside(changes, dir / "b.txt");
-        AtomicFile lone = AtomicFile::beside(changes, dir / "lone.txt");
+        AtomicFile a = fileAt(changes, dir / "a.txt");
+        AtomicFile b = fileAt(changes, dir / "b.txt");
+        AtomicFile lone = fileAt(changes, dir / "lone.txt");
         for (AtomicFile *file : {&a, &b, &lone})
             file->write(std::string_view("data"));
         AtomicFile *const together[] = {&a, &b};
@@ -234,7 +240,7 @@ TEST(AtomicFile, BatchSyncsEachFolderOnce)
 {
     TempDir dir;
     const auto commit = [](Changes &changes, const fs::path &target) {
-        AtomicFile file = AtomicFile::beside(changes, target);
+        AtomicFile file = fileAt(changes, target);
         file.write(std::string_view("x"));
         file.commit();
     };
@@ -270,7 +276,7 @@ TEST(AtomicFile, BatchReportsAFailedFolderSync)
     const int result = TestSupport::runRefusing(TestSupport::Refusal::sync, [&] {
         Changes syncs(Changes::Job::bulk);
         try {
-            AtomicFile record = AtomicFile::beside(syncs, dir / "record.txt");
+            AtomicFile record = fileAt(syncs, dir / "record.txt");
             record.syncLightly();
             record.write(std::string_view("data"));
             record.commit();
@@ -310,7 +316,7 @@ TEST(AtomicFile, ACommitNeverFailsAfterItsName)
     std::vector<fs::path> expected;
     Changes changes(Changes::Job::bulk);
     const auto commit = [&](const fs::path &target) {
-        AtomicFile file = AtomicFile::beside(changes, target);
+        AtomicFile file = fileAt(changes, target);
         file.write(std::string_view("whole"));
         EXPECT_NO_THROW(file.commit()) << target;
     };
@@ -344,7 +350,7 @@ TEST(AtomicFile, PermissionBits)
     TempDir dir;
     const mode_t previous = ::umask(027);
     const auto commitWith = [&](const char *name, FileMode mode) {
-        AtomicFile file = AtomicFile::beside(changes, dir / name, mode);
+        AtomicFile file = fileAt(changes, dir / name, mode);
         file.write(std::string_view("x"));
         file.commit();
         struct stat st {};
@@ -376,7 +382,7 @@ TEST(AtomicFile, AFileSystemWithoutPermissionBitsStillTakesTheFile)
                      {std::pair{"copy", FileMode::copyOf(0600)}, std::pair{"exact", FileMode::exactly(0640)},
                       std::pair{"readonly", FileMode::exactly(0444)}}) {
                     try {
-                        AtomicFile file = AtomicFile::beside(changes, dir / name, mode);
+                        AtomicFile file = fileAt(changes, dir / name, mode);
                         file.write(std::string_view("whole"));
                         file.commit();
                     } catch (const FileError &) {
@@ -399,7 +405,7 @@ TEST(AtomicFile, AFileSystemWithoutPermissionBitsStillTakesTheFile)
         TestSupport::Refusal::permissionChanges,
         [&] {
             try {
-                AtomicFile file = AtomicFile::beside(changes, dir / "exact", FileMode::exactly(0640));
+                AtomicFile file = fileAt(changes, dir / "exact", FileMode::exactly(0640));
                 file.commit();
             } catch (const FileError &error) {
                 return error.error() == EIO ? 0 : 2;
