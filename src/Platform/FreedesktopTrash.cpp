@@ -194,26 +194,6 @@ Trash::Error Trash::moveFailed(const fs::path &item, int error)
     return Error(L("'%@' 항목을 휴지통으로 옮기지 못했습니다. (%@)", nameOf(item), errorText(error)));
 }
 
-fs::path Trash::moveToTrash(const fs::path &itemPath)
-{
-    std::error_code ignored;
-    fs::path item = fs::absolute(itemPath, ignored).lexically_normal();
-    if (!item.has_filename())
-        item = item.parent_path();
-    const std::string name = item.filename().native();
-    if (name.empty() || name == "." || name == ".." || !item.has_relative_path())
-        throw moveFailed(item, EINVAL);
-    // The folder holding the item, with links resolved, is where the item really lives.
-    const fs::path folderPath = FilePath::realPathOrSame(item.parent_path());
-    item = folderPath / name;
-    const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid())
-        throw moveFailed(item, errno);
-    // The item is in the Trash whatever becomes of its record's sync.
-    Changes changes;
-    return moveToTrashAt(folder.get(), name, item, changes);
-}
-
 namespace {
 
 // Where a move goes: the Trash's files/ and info/ folders and the text of the item's record.
@@ -361,18 +341,6 @@ std::unique_ptr<Trash::Move> FreedesktopTrash::prepareMoveAt(int folder, const s
     } catch (const FileError &) {
     }
     return Trash::prepareMoveAt(folder, name, item, changes);
-}
-
-void Trash::restore(const fs::path &trashed, const fs::path &original)
-{
-    const fs::path folderPath = FilePath::realPathOrSame(original.parent_path());
-    const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const std::string name = original.filename().native();
-    if (!folder.valid()) {
-        throw Trash::Error(
-            L("'%@' 항목을 휴지통에서 되돌리지 못했습니다. (%@)", nameOf(original), errorText(errno)));
-    }
-    restoreAt(trashed, folder.get(), name, original);
 }
 
 void FreedesktopTrash::restoreAt(const fs::path &trashed, int folder, const std::string &name,

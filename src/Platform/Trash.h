@@ -35,9 +35,6 @@ public:
     // record of the move reaches the disk with the job's `changes`.
     virtual std::filesystem::path moveToTrashAt(int folder, const std::string &name,
                                                 const std::filesystem::path &item, Changes &changes) = 0;
-    // The same for an item reached by its path (the folder that holds it opened with links
-    // resolved).
-    std::filesystem::path moveToTrash(const std::filesystem::path &item);
 
     // A move in two steps, for a job that moves many items: the record of the move is written
     // first, so that it reaches the disk together with the job's other new files (record(), for
@@ -59,8 +56,6 @@ public:
     // the move, it acts on the folder's descriptor and never follows a link planted since.
     virtual void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
                            const std::filesystem::path &original) = 0;
-    // The same at its original path (the folder that holds it opened with links resolved).
-    void restore(const std::filesystem::path &trashed, const std::filesystem::path &original);
 
     // The failure of a move of `item` for the C library's error `error`.
     static Error moveFailed(const std::filesystem::path &item, int error);

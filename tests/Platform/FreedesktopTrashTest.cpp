@@ -5,6 +5,7 @@
 #include "Core/Files/Descriptor.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
+#include "support/TrashByPath.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(FreedesktopTrash, MovesIntoHomeTrashWithEscapedOriginalPath)
     const fs::path home = FreedesktopTrash::homeTrash();
     EXPECT_EQ(home, fs::path(std::getenv("XDG_DATA_HOME")) / "Trash");
 
-    const fs::path trashedKorean = trash.moveToTrash(korean);
+    const fs::path trashedKorean = TestSupport::trashByPath(trash, korean);
     EXPECT_EQ(trashedKorean, home / "files" / "사진 1.jpg");
     EXPECT_FALSE(fs::exists(korean));
     EXPECT_EQ(TestSupport::readBytes(trashedKorean), "abc");
@@ -55,7 +56,7 @@ TEST(FreedesktopTrash, MovesIntoHomeTrashWithEscapedOriginalPath)
     EXPECT_NE(info.find("%EC%82%AC%EC%A7%84%201.jpg\n"), std::string::npos) << info;
     EXPECT_NE(info.find("\nDeletionDate=20"), std::string::npos) << info;
 
-    const fs::path trashedRaw = trash.moveToTrash(raw);
+    const fs::path trashedRaw = TestSupport::trashByPath(trash, raw);
     EXPECT_EQ(trashedRaw.filename().native(), "\xc7\xd1.txt");
     EXPECT_NE(infoOf(trashedRaw).find("/%C7%D1.txt\n"), std::string::npos);
 
@@ -71,10 +72,10 @@ TEST(FreedesktopTrash, SameNameTwiceGetsNumberedAndNothingIsReplaced)
     TestSupport::removeTree(FreedesktopTrash::homeTrash());
     TempDir dir;
     FreedesktopTrash trash;
-    const fs::path first = trash.moveToTrash(dir.file("a/.DS_Store", "one"));
-    const fs::path second = trash.moveToTrash(dir.file("b/.DS_Store", "two"));
-    const fs::path third = trash.moveToTrash(dir.file("c/photo.jpg", "three"));
-    const fs::path fourth = trash.moveToTrash(dir.file("d/photo.jpg", "four"));
+    const fs::path first = TestSupport::trashByPath(trash, dir.file("a/.DS_Store", "one"));
+    const fs::path second = TestSupport::trashByPath(trash, dir.file("b/.DS_Store", "two"));
+    const fs::path third = TestSupport::trashByPath(trash, dir.file("c/photo.jpg", "three"));
+    const fs::path fourth = TestSupport::trashByPath(trash, dir.file("d/photo.jpg", "four"));
     EXPECT_EQ(first.filename(), ".DS_Store");
     EXPECT_EQ(second.filename(), ".DS_Store 2");
     EXPECT_EQ(third.filename(), "photo.jpg");
@@ -139,13 +140,13 @@ TEST(FreedesktopTrash, LongestNameIsShortenedInTheTrashOnly)
     const std::string name = std::string(239, 'a') + "한한한한.txt";
     const fs::path item = dir.file(name, "long");
     FreedesktopTrash trash;
-    const fs::path trashed = trash.moveToTrash(item);
+    const fs::path trashed = TestSupport::trashByPath(trash, item);
     ASSERT_EQ(name.size(), 255u);
     EXPECT_LE(trashed.filename().native().size() + std::string(".trashinfo").size(), 255u);
     EXPECT_TRUE(Text::isValidUtf8(trashed.filename().native()));
     EXPECT_NE(infoOf(trashed).find(std::string(239, 'a') + "%ED%95%9C%ED%95%9C%ED%95%9C%ED%95%9C.txt\n"),
               std::string::npos);
-    trash.restore(trashed, item);
+    TestSupport::restoreByPath(trash, trashed, item);
     EXPECT_EQ(TestSupport::readBytes(item), "long");
 }
 
@@ -155,13 +156,13 @@ TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
     FreedesktopTrash trash;
     const fs::path original = dir.file("folder/inner.txt", "inner");
     const fs::path folder = original.parent_path();
-    const fs::path trashed = trash.moveToTrash(folder);
+    const fs::path trashed = TestSupport::trashByPath(trash, folder);
     EXPECT_FALSE(fs::exists(folder));
 
     // Something new took the name meanwhile: the restore fails and both stay.
     dir.folder("folder");
     try {
-        trash.restore(trashed, folder);
+        TestSupport::restoreByPath(trash, trashed, folder);
         ADD_FAILURE() << "restore replaced an existing entry";
     } catch (const Trash::Error &error) {
         EXPECT_TRUE(error.description().contains(QStringLiteral("File exists")))
@@ -170,7 +171,7 @@ TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
     EXPECT_TRUE(fs::exists(trashed / "inner.txt"));
 
     fs::remove(folder);
-    trash.restore(trashed, folder);
+    TestSupport::restoreByPath(trash, trashed, folder);
     EXPECT_EQ(TestSupport::readBytes(original), "inner");
     EXPECT_FALSE(fs::exists(trashed));
     EXPECT_FALSE(fs::exists(trashed.parent_path().parent_path() / "info" / "folder.trashinfo"));
@@ -201,7 +202,7 @@ TEST(FreedesktopTrash, MissingItemFailsWithSystemText)
     TempDir dir;
     FreedesktopTrash trash;
     try {
-        trash.moveToTrash(dir / "nothing-here");
+        TestSupport::trashByPath(trash, dir / "nothing-here");
         ADD_FAILURE() << "no error";
     } catch (const Trash::Error &error) {
         EXPECT_TRUE(error.description().contains(QStringLiteral("nothing-here")));
@@ -258,7 +259,7 @@ TEST(FreedesktopTrash, ItemOnAnotherDeviceGoesToThatVolumesTrash)
         TestSupport::writeBytes(item, "x");
 
         FreedesktopTrash trash;
-        const fs::path trashed = trash.moveToTrash(item);
+        const fs::path trashed = TestSupport::trashByPath(trash, item);
         EXPECT_EQ(trashed.parent_path(), c.expected);
         EXPECT_FALSE(fs::exists(item));
         // On a volume the recorded path is relative to the volume's top folder.
@@ -268,7 +269,7 @@ TEST(FreedesktopTrash, ItemOnAnotherDeviceGoesToThatVolumesTrash)
         ASSERT_EQ(::lstat(c.expected.parent_path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-        trash.restore(trashed, item);
+        TestSupport::restoreByPath(trash, trashed, item);
         EXPECT_EQ(TestSupport::readBytes(item), "x");
     }
 }
@@ -288,7 +289,8 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
         ::setenv("XDG_DATA_HOME", ownData.c_str(), 1);
         std::string result = "moved";
         try {
-            FreedesktopTrash().moveToTrash(item);
+            FreedesktopTrash trash;
+            TestSupport::trashByPath(trash, item);
         } catch (const Trash::Error &error) {
             result = error.description().toStdString();
         }

@@ -481,17 +481,6 @@ fs::path HeicConvertEngine::writeJpeg(Changes &changes, int folder, const fs::pa
     return out.commit(AtomicFile::Naming::free);
 }
 
-fs::path HeicConvertEngine::convert(const fs::path &photo)
-{
-    Changes changes;
-    const int folder = changes.folderOf(photo);
-    if (folder < 0)
-        throw FileError::folderFailed(errno);
-    fs::path written = writeJpeg(changes, folder, photo, jpegFromPhoto(photo, true, nullptr));
-    changes.finishOrThrow();
-    return written;
-}
-
 std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)
 {
     return jpegFromHeif(heif, nullptr);

@@ -188,7 +188,7 @@ Bytes craftArchive(const std::vector<CraftFile> &files, bool withNames = true)
 fs::path save(const TempDir &dir, const Bytes &bytes, const char *name = "crafted.7z")
 {
     const fs::path p = dir / name;
-    writeFile(bytes, p);
+    TestSupport::writeBytes(p, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     return p;
 }
 

@@ -1,4 +1,4 @@
-#include "Features/ZipKorean/ArchiveFormats.h"
+#include "Archive/ArchiveFormats.h"
 
 #include "Archive/LibArchive/LibArchiveBackend.h"
 #include "Archive/SevenZip/SevenZipBackend.h"
