@@ -392,9 +392,15 @@ void AtomicFile::named(const std::string &name)
 
 void AtomicFile::commit(std::string_view name)
 {
+    if (!commitUnlessTaken(name))
+        throw FileError::writeFailed(folderOf(target_) / nameFor(name), EEXIST); // still pending
+}
+
+bool AtomicFile::commitUnlessTaken(std::string_view name)
+{
     if (free_) {
         commitFree(name);
-        return;
+        return true;
     }
     if (!pending_)
         throw FileError::writeFailed(target_, EINVAL);
@@ -402,11 +408,12 @@ void AtomicFile::commit(std::string_view name)
     prepareForName();
     if (const int error = giveName(wanted)) {
         if (error == EEXIST)
-            throw FileError::writeFailed(folderOf(target_) / wanted, EEXIST); // still pending
+            return false;
         target_ = folderOf(target_) / wanted;
         fail(error);
     }
     named(wanted);
+    return true;
 }
 
 fs::path AtomicFile::commitFree(std::string_view name)

@@ -75,6 +75,9 @@ public:
     // anything there; a file made with besideFree takes the first free name for it instead. On
     // EEXIST the file stays uncommitted, so another name may be tried.
     void commit(std::string_view name = {});
+    // The same, where a name already taken is an ordinary outcome: false, and the file stays
+    // uncommitted for another name.
+    bool commitUnlessTaken(std::string_view name = {});
     // Gives the file the first free name for `name` (the target's own when empty) in its folder;
     // returns the path it got, which target() then says too.
     std::filesystem::path commitFree(std::string_view name = {});

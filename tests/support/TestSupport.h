@@ -116,6 +116,7 @@ enum class Refusal {
     unnamedFiles, // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
     sync,         // every fsync fails with EIO, as on a failing disk
     writeBack,    // every sync_file_range fails with EIO
+    fullDisk,     // every open that makes a file fails with ENOSPC (folders can still be made)
 };
 // Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
 // or -1 when it did not end normally.
