@@ -319,9 +319,8 @@ int AtomicFile::syncData()
         return syncDescriptor(fd_.get());
     if (!FolderSyncs::current())
         return writeBack(fd_.get());
-    // In a batch the record's data only starts for the disk here (so a journaling file system
-    // writes it before the name); the batch's one sync of the file system waits for it.
-    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // In a batch the record's data waits for the batch's one sync of the file system: starting it
+    // for the disk here would cost a write to the device for each record.
     dataWaits_ = true;
     return 0;
 }

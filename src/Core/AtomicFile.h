@@ -67,8 +67,9 @@ public:
     // The data is written to the disk before the name, without waiting for the file system's
     // journal, which the folder's sync then writes: for a small record of something still there (a
     // Trash's info file). A power cut before that sync can lose the record, never leave it partial
-    // on a journaling file system. In a batch the data only starts for the disk before the name,
-    // and the batch syncs the file system once for all such records.
+    // on a journaling file system. In a batch the data is left to the batch, which syncs the file
+    // system once for all such records before its folders: until then a power cut can also leave a
+    // record named but empty.
     void syncLightly() { sync_ = Sync::light; }
 
     // Gives the file the name `name` in its folder (the target's own when empty) without replacing
