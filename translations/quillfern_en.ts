@@ -236,16 +236,16 @@ Quillfern version: %@ · %@</translation>
         <translation>Check for Updates…</translation>
     </message>
     <message>
-        <source>쓰기 실패: %@</source>
-        <translation>Write failed: %@</translation>
-    </message>
-    <message>
         <source>폴더 생성 실패: %@</source>
         <translation>Could not create folder: %@</translation>
     </message>
     <message>
         <source>읽기 실패: %@</source>
         <translation>Read failed: %@</translation>
+    </message>
+    <message>
+        <source>메모리 부족</source>
+        <translation>out of memory</translation>
     </message>
     <message>
         <source>gzip 해제 실패</source>
@@ -282,10 +282,6 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>gzip 데이터 잘림</source>
         <translation>gzip data cut short</translation>
-    </message>
-    <message>
-        <source>메모리 부족</source>
-        <translation>out of memory</translation>
     </message>
     <message>
         <source>입력 스트림 매핑</source>
@@ -546,6 +542,14 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>%@바이트</source>
         <translation>%@ bytes</translation>
+    </message>
+    <message>
+        <source>쓰기 실패: %@</source>
+        <translation>Write failed: %@</translation>
+    </message>
+    <message>
+        <source>쓰기 실패: %@ (%@)</source>
+        <translation>Write failed: %@ (%@)</translation>
     </message>
     <message>
         <source>시스템 설정 따름</source>
@@ -3814,6 +3818,10 @@ Drop more files to keep checking.</numerusform>
         <translation>Old Mac style · Decomposed (NFD)</translation>
     </message>
     <message>
+        <source>JPG 저장 실패</source>
+        <translation>Could not save the JPG</translation>
+    </message>
+    <message>
         <source>사진을 읽을 수 없습니다</source>
         <translation>The photo cannot be read</translation>
     </message>
@@ -3822,8 +3830,8 @@ Drop more files to keep checking.</numerusform>
         <translation>Could not prepare the JPG conversion</translation>
     </message>
     <message>
-        <source>JPG 저장 실패</source>
-        <translation>Could not save the JPG</translation>
+        <source>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</source>
+        <translation>The photo is stored as a prediction from another image and cannot be converted</translation>
     </message>
     <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
@@ -4697,6 +4705,30 @@ Drop more files to keep checking.</translation>
     <message>
         <source>&apos;%@&apos; 항목을 휴지통에서 되돌리지 못했습니다. (%@)</source>
         <translation>Could not restore &apos;%@&apos; from the Trash. (%@)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</source>
+        <translation>The update server answered with an error. (HTTP %lld)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@을(를) 찾지 못했습니다.</source>
+        <translation>The update server %@ could not be found.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@에 연결하지 못했습니다.</source>
+        <translation>Could not connect to the update server %@.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</source>
+        <translation>Could not make a secure connection to the update server %@.</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다.</source>
+        <translation>The update information could not be fetched.</translation>
+    </message>
+    <message>
+        <source>주소: %@</source>
+        <translation>Address: %@</translation>
     </message>
     <message>
         <source>업데이트 정보를 읽을 수 없습니다.</source>

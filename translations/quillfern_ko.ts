@@ -236,16 +236,16 @@
         <translation>업데이트 확인…</translation>
     </message>
     <message>
-        <source>쓰기 실패: %@</source>
-        <translation>쓰기 실패: %@</translation>
-    </message>
-    <message>
         <source>폴더 생성 실패: %@</source>
         <translation>폴더 생성 실패: %@</translation>
     </message>
     <message>
         <source>읽기 실패: %@</source>
         <translation>읽기 실패: %@</translation>
+    </message>
+    <message>
+        <source>메모리 부족</source>
+        <translation>메모리 부족</translation>
     </message>
     <message>
         <source>gzip 해제 실패</source>
@@ -282,10 +282,6 @@
     <message>
         <source>gzip 데이터 잘림</source>
         <translation>gzip 데이터 잘림</translation>
-    </message>
-    <message>
-        <source>메모리 부족</source>
-        <translation>메모리 부족</translation>
     </message>
     <message>
         <source>입력 스트림 매핑</source>
@@ -546,6 +542,14 @@
     <message>
         <source>%@바이트</source>
         <translation>%@바이트</translation>
+    </message>
+    <message>
+        <source>쓰기 실패: %@</source>
+        <translation>쓰기 실패: %@</translation>
+    </message>
+    <message>
+        <source>쓰기 실패: %@ (%@)</source>
+        <translation>쓰기 실패: %@ (%@)</translation>
     </message>
     <message>
         <source>시스템 설정 따름</source>
@@ -3790,6 +3794,10 @@
         <translation>옛 Mac 방식 · 분리형 (NFD)</translation>
     </message>
     <message>
+        <source>JPG 저장 실패</source>
+        <translation>JPG 저장 실패</translation>
+    </message>
+    <message>
         <source>사진을 읽을 수 없습니다</source>
         <translation>사진을 읽을 수 없습니다</translation>
     </message>
@@ -3798,8 +3806,8 @@
         <translation>JPG 변환 준비 실패</translation>
     </message>
     <message>
-        <source>JPG 저장 실패</source>
-        <translation>JPG 저장 실패</translation>
+        <source>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</source>
+        <translation>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</translation>
     </message>
     <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
@@ -4622,6 +4630,30 @@
     <message>
         <source>&apos;%@&apos; 항목을 휴지통에서 되돌리지 못했습니다. (%@)</source>
         <translation>&apos;%@&apos; 항목을 휴지통에서 되돌리지 못했습니다. (%@)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</source>
+        <translation>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@을(를) 찾지 못했습니다.</source>
+        <translation>업데이트 서버 %@을(를) 찾지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@에 연결하지 못했습니다.</source>
+        <translation>업데이트 서버 %@에 연결하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</source>
+        <translation>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다.</source>
+        <translation>업데이트 정보를 받지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>주소: %@</source>
+        <translation>주소: %@</translation>
     </message>
     <message>
         <source>업데이트 정보를 읽을 수 없습니다.</source>
