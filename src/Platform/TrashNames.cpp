@@ -42,18 +42,28 @@ template <typename Each> bool forEachName(int folder, Each each)
 
 void TrashNames::clear()
 {
+    listed_.clear();
+    listed_.shrink_to_fit();
     taken_.clear();
     from_.clear();
 }
 
 bool TrashNames::list(int files, int info)
 {
-    const bool filesRead = forEachName(files, [this](std::string_view name) { taken_.insert(hashOf(name)); });
+    const bool filesRead =
+        forEachName(files, [this](std::string_view name) { listed_.push_back(hashOf(name)); });
     const bool infoRead = forEachName(info, [this](std::string_view name) {
         if (name.size() > recordSuffix.size() && name.ends_with(recordSuffix))
-            taken_.insert(hashOf(name.substr(0, name.size() - recordSuffix.size())));
+            listed_.push_back(hashOf(name.substr(0, name.size() - recordSuffix.size())));
     });
+    std::sort(listed_.begin(), listed_.end());
+    listed_.erase(std::unique(listed_.begin(), listed_.end()), listed_.end());
     return filesRead && infoRead;
+}
+
+bool TrashNames::isTaken(std::uint64_t name) const
+{
+    return std::binary_search(listed_.begin(), listed_.end(), name) || taken_.contains(name);
 }
 
 std::string TrashNames::next(const std::string &name)
@@ -62,7 +72,7 @@ std::string TrashNames::next(const std::string &name)
     const auto known = from_.find(key);
     std::uint64_t n = known == from_.end() ? 1 : known->second;
     std::string chosen = candidate(name, n);
-    while (taken_.contains(hashOf(chosen)))
+    while (isTaken(hashOf(chosen)))
         chosen = candidate(name, ++n);
     if (n > 1)
         from_[key] = n;

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // The names standing in one Trash's files/ and info/ folders, listed once, so that a free name for
 // an item costs one try however many items of that name the Trash holds: each search for a name
@@ -27,6 +28,10 @@ public:
     static std::string candidate(const std::string &name, std::uint64_t n);
 
 private:
+    bool isTaken(std::uint64_t name) const;
+
+    // The names listed, sorted (a Trash can hold many), and those taken since.
+    std::vector<std::uint64_t> listed_;
     std::unordered_set<std::uint64_t> taken_;
     // Per name, the number its next search starts at; names never found taken have none.
     std::unordered_map<std::uint64_t, std::uint64_t> from_;
