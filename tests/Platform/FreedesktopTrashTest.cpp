@@ -349,6 +349,39 @@ TEST(FreedesktopTrash, LongestNameIsShortenedInTheTrashOnly)
     EXPECT_EQ(TestSupport::readBytes(item), "long");
 }
 
+// The longest names, numbered too: each shortened name is a whole name of its own, with its
+// record beside it, however the name's extension lies.
+TEST(FreedesktopTrash, LongNamesNumberedInTheTrashStayWhole)
+{
+    const std::string names[] = {
+        std::string(239, 'a') + "한한한한.txt",
+        "a." + std::string(253, 'b'), // an "extension" longer than any name the Trash can give
+        std::string(255, 'c'),
+        std::string(200, 'd') + "." + std::string(54, 'e'),
+    };
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.substr(0, 12));
+        ASSERT_EQ(name.size(), 255u);
+        TempDir dir;
+        const OwnDataHome dataHome(dir.folder("data"));
+        FreedesktopTrash trash;
+        std::set<std::string> given;
+        for (int i = 0; i < 3; ++i) {
+            const fs::path item = dir.file(std::to_string(i) + "/" + name, std::to_string(i));
+            const fs::path trashed = trashAt(trash, item);
+            const std::string inTrash = trashed.filename().native();
+            EXPECT_EQ(inTrash.find('\0'), std::string::npos);
+            EXPECT_LE(inTrash.size() + std::string(".trashinfo").size(), 255u);
+            EXPECT_TRUE(Text::isValidUtf8(inTrash));
+            EXPECT_EQ(TestSupport::readBytes(trashed), std::to_string(i));
+            EXPECT_NE(infoOf(trashed).find("/" + std::to_string(i) + "/"), std::string::npos);
+            given.insert(inTrash);
+        }
+        EXPECT_EQ(given.size(), 3u);
+        EXPECT_EQ(TestSupport::entriesBelow(FreedesktopTrash::homeTrash() / "info").size(), 3u);
+    }
+}
+
 TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
 {
     TempDir dir;
