@@ -248,6 +248,10 @@ Quillfern version: %@ · %@</translation>
         <translation>Read failed: %@</translation>
     </message>
     <message>
+        <source>메모리 부족</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
         <source>gzip 해제 실패</source>
         <translation>gzip decompression failed</translation>
     </message>
@@ -282,10 +286,6 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>gzip 데이터 잘림</source>
         <translation>gzip data cut short</translation>
-    </message>
-    <message>
-        <source>메모리 부족</source>
-        <translation>out of memory</translation>
     </message>
     <message>
         <source>입력 스트림 매핑</source>
@@ -490,6 +490,10 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>파일명</source>
         <translation>file name</translation>
+    </message>
+    <message>
+        <source>ZIP64 (항목 65,535개 초과)</source>
+        <translation>ZIP64 (over 65,535 items)</translation>
     </message>
     <message>
         <source>날짜</source>
@@ -3814,16 +3818,16 @@ Drop more files to keep checking.</numerusform>
         <translation>Old Mac style · Decomposed (NFD)</translation>
     </message>
     <message>
+        <source>JPG 저장 실패</source>
+        <translation>Could not save the JPG</translation>
+    </message>
+    <message>
         <source>사진을 읽을 수 없습니다</source>
         <translation>The photo cannot be read</translation>
     </message>
     <message>
         <source>JPG 변환 준비 실패</source>
         <translation>Could not prepare the JPG conversion</translation>
-    </message>
-    <message>
-        <source>JPG 저장 실패</source>
-        <translation>Could not save the JPG</translation>
     </message>
     <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>

@@ -248,6 +248,10 @@
         <translation>읽기 실패: %@</translation>
     </message>
     <message>
+        <source>메모리 부족</source>
+        <translation>메모리 부족</translation>
+    </message>
+    <message>
         <source>gzip 해제 실패</source>
         <translation>gzip 해제 실패</translation>
     </message>
@@ -282,10 +286,6 @@
     <message>
         <source>gzip 데이터 잘림</source>
         <translation>gzip 데이터 잘림</translation>
-    </message>
-    <message>
-        <source>메모리 부족</source>
-        <translation>메모리 부족</translation>
     </message>
     <message>
         <source>입력 스트림 매핑</source>
@@ -490,6 +490,10 @@
     <message>
         <source>파일명</source>
         <translation>파일명</translation>
+    </message>
+    <message>
+        <source>ZIP64 (항목 65,535개 초과)</source>
+        <translation>ZIP64 (항목 65,535개 초과)</translation>
     </message>
     <message>
         <source>날짜</source>
@@ -3790,16 +3794,16 @@
         <translation>옛 Mac 방식 · 분리형 (NFD)</translation>
     </message>
     <message>
+        <source>JPG 저장 실패</source>
+        <translation>JPG 저장 실패</translation>
+    </message>
+    <message>
         <source>사진을 읽을 수 없습니다</source>
         <translation>사진을 읽을 수 없습니다</translation>
     </message>
     <message>
         <source>JPG 변환 준비 실패</source>
         <translation>JPG 변환 준비 실패</translation>
-    </message>
-    <message>
-        <source>JPG 저장 실패</source>
-        <translation>JPG 저장 실패</translation>
     </message>
     <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
