@@ -58,7 +58,7 @@ std::size_t continueStream(std::span<std::uint8_t> out, std::size_t size)
     if (!last)
         return 0;
     const std::uint64_t end = last->end;
-    const std::size_t headerEnd = std::size_t((end + 3 + 7) / 8);
+    const auto headerEnd = std::size_t((end + 3 + 7) / 8);
     if (headerEnd + emptyStoredLengths.size() > out.size())
         return 0;
     out[std::size_t(last->start / 8)] &= std::uint8_t(~(1u << (last->start % 8)));

@@ -13,9 +13,15 @@ constexpr unsigned maxCodeBits = 15;
 constexpr std::size_t literalCodes = 288;
 constexpr std::size_t distanceCodes = 32;
 
-// Extra bits after the length codes 257…285 and the distance codes 0…29.
-constexpr std::array<std::uint8_t, 29> lengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+// Extra bits after each literal/length symbol (the length codes 257…285) and each distance code.
+constexpr std::array<std::uint8_t, literalCodes> literalExtra = [] {
+    constexpr std::array<std::uint8_t, 29> lengths{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    std::array<std::uint8_t, literalCodes> extra{};
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        extra[257 + i] = lengths[i];
+    return extra;
+}();
 constexpr std::array<std::uint8_t, 30> distanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block gives the lengths of the code-length code.
@@ -27,10 +33,10 @@ class Bits {
 public:
     explicit Bits(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    // The next n bits (n ≤ 32), not taken.
+    // The next n bits (n ≤ 32), not taken; at least 32 bits may be dropped after it.
     std::uint32_t peek(unsigned n)
     {
-        if (held_ < n)
+        if (held_ < 32)
             refill();
         return std::uint32_t(buffer_ & ((std::uint64_t(1) << n) - 1));
     }
@@ -84,14 +90,17 @@ private:
     std::uint64_t taken_ = 0;
 };
 
-// A canonical Huffman code as a table indexed by the next `bits` bits: the symbol times 16 plus the
-// code's length; 0 where no code is (an incomplete code).
+// A canonical Huffman code as a table indexed by the next `bits` bits: the symbol times 32 plus the
+// bits to drop for it (the code's length and the extra bits that follow the symbol, which a walk
+// over the stream skips unread); 0 where no code is (an incomplete code).
 struct Code {
     unsigned bits = 1;
     // Filled by build() as far as `bits` reach; never cleared beyond.
-    std::array<std::uint16_t, std::size_t(1) << maxCodeBits> entries; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<std::uint16_t, std::size_t(1) << maxCodeBits>
+        entries; // NOLINT(cppcoreguidelines-pro-type-member-init)
 
-    bool build(std::span<const std::uint8_t> lengths)
+    // `extra` gives the extra bits after each symbol (none beyond its end).
+    bool build(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> extra = {})
     {
         std::array<unsigned, maxCodeBits + 1> count{};
         for (const std::uint8_t length : lengths)
@@ -122,20 +131,21 @@ struct Code {
             unsigned reversed = 0;
             for (unsigned b = 0; b < length; ++b)
                 reversed |= ((value >> b) & 1u) << (length - 1 - b);
+            const unsigned drop = length + (symbol < extra.size() ? extra[symbol] : 0);
             for (std::size_t i = reversed; i < (std::size_t(1) << bits); i += std::size_t(1) << length)
-                entries[i] = std::uint16_t(symbol << 4 | length);
+                entries[i] = std::uint16_t(symbol << 5 | drop);
         }
         return true;
     }
 
-    // The next symbol, or -1 where no code is.
+    // The next symbol, its extra bits dropped too; -1 where no code is.
     int decode(Bits &in) const
     {
         const std::uint16_t entry = entries[in.peek(bits)];
         if (entry == 0)
             return -1;
-        in.drop(entry & 15u);
-        return entry >> 4;
+        in.drop(entry & 31u);
+        return entry >> 5;
     }
 };
 
@@ -155,7 +165,7 @@ bool fixedCodes(Codes &codes)
     std::fill_n(literals.begin() + 280, 8, 8);
     std::array<std::uint8_t, distanceCodes> distances{};
     distances.fill(5);
-    return codes.literals.build(literals) && codes.distances.build(distances);
+    return codes.literals.build(literals, literalExtra) && codes.distances.build(distances, distanceExtra);
 }
 
 // The codes a block of type 2 gives in its header.
@@ -198,8 +208,8 @@ bool dynamicCodes(Bits &in, Codes &codes)
     }
     if (lengths[256] == 0) // no end-of-block code
         return false;
-    return codes.literals.build(std::span(lengths).first(literalCount)) &&
-           codes.distances.build(std::span(lengths).subspan(literalCount, distanceCount));
+    return codes.literals.build(std::span(lengths).first(literalCount), literalExtra) &&
+           codes.distances.build(std::span(lengths).subspan(literalCount, distanceCount), distanceExtra);
 }
 
 // Reads a coded block's symbols up to its end-of-block code.
@@ -218,11 +228,9 @@ bool skipSymbols(Bits &in, const Codes &codes)
             return true;
         if (symbol > 285)
             return false;
-        in.take(lengthExtra[std::size_t(symbol - 257)]);
         const int distance = codes.distances.decode(in);
         if (distance < 0 || distance >= int(distanceExtra.size()))
             return false;
-        in.take(distanceExtra[std::size_t(distance)]);
     }
 }
 
