@@ -239,7 +239,9 @@ bool skipSymbols(Bits &in, const Codes &codes)
 std::optional<FinalBlock> findFinalBlock(std::span<const std::uint8_t> stream)
 {
     Bits in(stream);
-    const std::unique_ptr<Codes> codes(new Codes); // not value-initialised: build() fills what it uses
+    // Kept by the thread: build() fills what it uses, and a quarter MiB of tables for each piece
+    // would cost more than reading it.
+    thread_local const std::unique_ptr<Codes> codes(new Codes);
     for (;;) {
         const std::uint64_t start = in.position();
         const bool final = in.take(1) != 0;

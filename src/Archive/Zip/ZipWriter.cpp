@@ -70,6 +70,10 @@ static_assert(storedBlocksSize(pieceSize) <= pieceStep);
 constexpr std::size_t memoryBudget = std::size_t(128) << 20;
 constexpr std::size_t writerShare = std::size_t(wholeBufferTotal);
 constexpr std::size_t workersShare = memoryBudget - writerShare;
+// Pieces and small entries take a few milliseconds each: this many (a quarter of the workers' share
+// in pieces) may be ready ahead of the writer, so that the workers keep busy while it waits for a
+// processor on a loaded machine.
+constexpr std::size_t itemsAhead = workersShare / 4 / pieceStep;
 
 ZipError tooLarge()
 {
@@ -915,7 +919,8 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
                 append32(central, std::uint32_t(offset));
                 central.insert(central.end(), source.entryName.begin(), source.entryName.end());
                 central.insert(central.end(), extra.begin(), extra.end());
-            });
+            },
+            itemsAhead);
 
         const std::uint64_t centralOffset = sink.offset();
         if (centralOffset > max32 || central.size() > max32)
