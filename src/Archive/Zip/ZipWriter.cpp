@@ -394,7 +394,7 @@ struct PreparedEntry {
 
 // A file read in pieces, of the size it had when the archive was planned (bytes it gained since are
 // not read; bytes it lost fail it). Opened, and judged stored or DEFLATE from samples, once, by
-// whichever thread takes one of its pieces first.
+// whichever thread comes first: the one given the item that opens it, or one given a piece.
 struct PiecedFile {
     std::uint64_t size = 0;
     std::uint32_t pieces = 0;
@@ -404,6 +404,14 @@ struct PiecedFile {
     std::exception_ptr failure;
 
     void open(const ZipWriter::Source &source)
+    {
+        openKeepingFailure(source);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // The same, the failure only kept for the pieces to throw.
+    void openKeepingFailure(const ZipWriter::Source &source)
     {
         std::call_once(opened, [&] {
             try {
@@ -417,8 +425,6 @@ struct PiecedFile {
                 failure = std::current_exception();
             }
         });
-        if (failure)
-            std::rethrow_exception(failure);
     }
 };
 
@@ -838,13 +844,18 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
         throw tooManyEntries();
     const Encryption effective = password.empty() ? Encryption::none : encryption;
     // The work in order: an item for each entry, or for each piece of a file read in pieces.
+    // A file read in pieces is opened and judged from samples by an item of its own, placed before
+    // the pieces of the file in pieces before it: while one worker does that, the others are not
+    // held up by it.
     struct Item {
         std::size_t source;
         std::uint32_t piece;
+        bool opens = false;
     };
     std::vector<Item> items;
     items.reserve(sources.size());
     std::vector<std::unique_ptr<PiecedFile>> pieced(sources.size());
+    std::optional<std::size_t> previousPieces; // where the pieces of the last file in pieces begin
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const Source &source = sources[i];
         if (source.entryName.size() > max16)
@@ -859,6 +870,8 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
             auto &plan = pieced[i] = std::make_unique<PiecedFile>();
             plan->size = size;
             plan->pieces = std::uint32_t((size + pieceSize - 1) / pieceSize);
+            items.insert(items.begin() + std::ptrdiff_t(previousPieces.value_or(items.size())), {i, 0, true});
+            previousPieces = items.size();
             for (std::uint32_t piece = 0; piece < plan->pieces; ++piece)
                 items.push_back({i, piece});
         } else {
@@ -885,12 +898,18 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
             items.size(), WorkerPool::threads(),
             [&](std::size_t i, unsigned) {
                 const Item &item = items[i];
+                if (item.opens) {
+                    pieced[item.source]->openKeepingFailure(sources[item.source]);
+                    return PreparedEntry{};
+                }
                 if (PiecedFile *file = pieced[item.source].get())
                     return preparePiece(sources[item.source], *file, item.piece, buffers);
                 return prepareEntry(sources[item.source], settings, buffers);
             },
             [&](std::size_t i, PreparedEntry entry) {
                 const Item &item = items[i];
+                if (item.opens)
+                    return;
                 const Source &source = sources[item.source];
                 if (item.piece == 0) {
                     offset = sink.offset();
