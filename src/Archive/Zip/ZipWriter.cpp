@@ -222,10 +222,12 @@ private:
     std::unique_ptr<HmacSha1> mac_;
 };
 
-// The new archive, written through a buffer so that small entries become large writes.
+// The new archive, written through a buffer so that small entries become large writes; pieces and
+// entries of some size go to the file as they are, not copied into it first.
 class ArchiveSink {
 public:
     static constexpr std::size_t bufferSize = std::size_t(1) << 20;
+    static constexpr std::size_t directSize = std::size_t(64) << 10;
 
     explicit ArchiveSink(AtomicFile &file) : file_(file) { buffer_.reserve(bufferSize); }
 
@@ -233,9 +235,9 @@ public:
 
     void write(std::span<const std::uint8_t> bytes)
     {
-        if (buffer_.size() + bytes.size() > bufferSize)
+        if (buffer_.size() + bytes.size() > bufferSize || bytes.size() >= directSize)
             flush();
-        if (bytes.size() >= bufferSize) {
+        if (bytes.size() >= directSize) {
             file_.write(bytes);
             flushed_ += bytes.size();
         } else {
