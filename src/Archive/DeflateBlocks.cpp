@@ -31,7 +31,9 @@ constexpr std::array<std::uint8_t, 19> codeLengthOrder{16, 17, 18, 0, 8,  7, 9, 
 // The bits of a stream, lowest first. Reading past its end gives zeros, and position() tells.
 class Bits {
 public:
-    explicit Bits(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit Bits(std::span<const std::uint8_t> bytes) : bytes_(bytes), end_(std::uint64_t(bytes.size()) * 8)
+    {
+    }
 
     // The next n bits (n ≤ 32), not taken; at least 32 bits may be dropped after it.
     std::uint32_t peek(unsigned n)
@@ -45,7 +47,6 @@ public:
     {
         buffer_ >>= n;
         held_ -= n;
-        taken_ += n;
     }
     std::uint32_t take(unsigned n)
     {
@@ -56,13 +57,13 @@ public:
     // Continues at a bit that begins a byte.
     void jumpTo(std::uint64_t bit)
     {
-        taken_ = bit;
-        next_ = bit / 8;
+        next_ = std::size_t(bit / 8);
         buffer_ = 0;
         held_ = 0;
     }
-    std::uint64_t position() const { return taken_; }
-    bool past() const { return taken_ > std::uint64_t(bytes_.size()) * 8; }
+    // The bits taken: those of the bytes loaded, less those still held.
+    std::uint64_t position() const { return std::uint64_t(next_) * 8 - held_; }
+    bool past() const { return position() > end_; }
 
 private:
     void refill()
@@ -84,10 +85,10 @@ private:
     }
 
     std::span<const std::uint8_t> bytes_;
-    std::size_t next_ = 0;
+    std::uint64_t end_;    // in bits
+    std::size_t next_ = 0; // bytes loaded into buffer_
     std::uint64_t buffer_ = 0;
     unsigned held_ = 0; // bits in buffer_
-    std::uint64_t taken_ = 0;
 };
 
 // A canonical Huffman code as a table indexed by the next `bits` bits: the symbol times 32 plus the

@@ -70,10 +70,10 @@ static_assert(storedBlocksSize(pieceSize) <= pieceStep);
 constexpr std::size_t memoryBudget = std::size_t(128) << 20;
 constexpr std::size_t writerShare = std::size_t(wholeBufferTotal);
 constexpr std::size_t workersShare = memoryBudget - writerShare;
-// Pieces and small entries take a few milliseconds each: this many (a quarter of the workers' share
-// in pieces) may be ready ahead of the writer, so that the workers keep busy while it waits for a
-// processor on a loaded machine.
-constexpr std::size_t itemsAhead = workersShare / 4 / pieceStep;
+// Pieces and small entries take a few milliseconds each: at least this many may be ready ahead of
+// the writer (8 MiB of pieces), so that a few workers keep busy while it waits for a processor on a
+// loaded machine. Many workers have as many ahead in any case: two each.
+constexpr std::size_t itemsAhead = 32;
 
 ZipError tooLarge()
 {
