@@ -97,8 +97,7 @@ private:
 struct Code {
     unsigned bits = 1;
     // Filled by build() as far as `bits` reach; never cleared beyond.
-    std::array<std::uint16_t, std::size_t(1) << maxCodeBits>
-        entries; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<std::uint16_t, std::size_t(1) << maxCodeBits> entries;
 
     // `extra` gives the extra bits after each symbol (none beyond its end).
     bool build(std::span<const std::uint8_t> lengths, std::span<const std::uint8_t> extra = {})
