@@ -11,7 +11,7 @@
 # round (BENCH_ROUNDS, default 5); each row is the median of its rounds, with the ratio to the
 # case's first row and the largest peak memory (MiB; for xargs that of the largest single child).
 # Usage: bench/trash.sh [PROBE] [WORKDIR] [junk|ds|names...]
-#        BEFORE=path/to/older/quillfern-probe adds its rows to the junk cases ("before").
+#        BEFORE="path/to/older/quillfern-probe ..." adds their rows to the junk cases ("before: NAME").
 #        (WORKDIR keeps the generated sets for the next run; without one a temporary folder is used;
 #        the names pick the cases, all by default)
 . "$(dirname "$0")/lib.sh"
@@ -20,7 +20,8 @@ bench_probe "${1:-}"
 bench_work "${2:-}"
 shift $(($# > 2 ? 2 : $#))
 only=" ${*:-junk ds names} "
-before=${BEFORE:+$(realpath "$BEFORE")}
+befores=()
+for b in ${BEFORE:-}; do befores+=("$(realpath "$b")"); done
 command -v gio > /dev/null || { echo "missing: gio (libglib2.0-bin)" >&2; exit 1; }
 cd "$work"
 label_width=34
@@ -75,7 +76,10 @@ junk_case() { # SET TITLE
     echo "== $2"
     gio_row "find | xargs -0 gio trash" "fresh $1 gio" "$1"
     probe_row "probe junk --apply" "fresh $1 ours" ours "$probe" "$1"
-    [ -n "$before" ] && probe_row "  before" "fresh $1 before" before "$before" "$1"
+    local b
+    for b in "${befores[@]}"; do
+        probe_row "  before: $(basename "$b")" "fresh $1 before" before "$b" "$1"
+    done
     run_case
 }
 
