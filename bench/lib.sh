@@ -122,7 +122,8 @@ PY
 }
 
 # add LABEL PREPARE COMMAND...: queues a command of a case in $labels, $prepares and $commands (the
-# command quoted for eval); the script's own run_case says what PREPARE means and runs the queue.
+# command quoted for eval); run_case (below, or a script's own) says what PREPARE means and runs the
+# queue.
 labels=()
 prepares=()
 commands=()
@@ -131,4 +132,32 @@ add() {
     prepares+=("$2")
     shift 2
     commands+=("$(printf '%q ' "$@")")
+}
+
+# run_case: runs the queued commands in turn, round after round (BENCH_ROUNDS, default 5), so that
+# other work on the machine falls on all of them alike, PREPARE eval'ed before each run; prints one
+# row per command: the median of its rounds, the ratio to the first command, its largest peak memory.
+run_case() {
+    local rounds=${BENCH_ROUNDS:-5} n=${#labels[@]} r i k start end
+    local -a times=() peak=() medians=()
+    for ((r = 0; r < rounds; r++)); do
+        for ((i = 0; i < n; i++)); do
+            eval "${prepares[i]}"
+            start=$(date +%s.%N)
+            eval "/usr/bin/time -o time.out -f '%M' ${commands[i]}" > /dev/null 2>&1 ||
+                echo "  (failed: ${labels[i]})"
+            end=$(date +%s.%N)
+            read -r k < time.out
+            times[i]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }') "
+            [ "$k" -gt "${peak[i]:-0}" ] && peak[i]=$k
+        done
+    done
+    for ((i = 0; i < n; i++)); do
+        medians[i]=$(printf '%s\n' ${times[i]} | sort -g | awk '{ v[NR] = $1 } END {
+            print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+        row "${labels[i]}" "${medians[0]}" "${medians[i]}" "$((peak[i] / 1024))"
+    done
+    labels=()
+    prepares=()
+    commands=()
 }

@@ -58,30 +58,7 @@ make_sets() {
 }
 
 # A case: `add LABEL PREPARE COMMAND...` (lib.sh) queues a command (PREPARE is eval'ed before each
-# run); `run_case` runs the queue round after round and prints the medians.
-
-run_case() {
-    local rounds=${BENCH_ROUNDS:-5} n=${#labels[@]} r i s k
-    local -a times=() peak=() medians=()
-    for ((r = 0; r < rounds; r++)); do
-        for ((i = 0; i < n; i++)); do
-            eval "${prepares[i]}"
-            eval "/usr/bin/time -o time.out -f '%e %M' ${commands[i]}" > /dev/null 2>&1 ||
-                echo "  (failed: ${labels[i]})"
-            read -r s k < time.out
-            times[i]+="$s "
-            [ "$k" -gt "${peak[i]:-0}" ] && peak[i]=$k
-        done
-    done
-    for ((i = 0; i < n; i++)); do
-        medians[i]=$(printf '%s\n' ${times[i]} | sort -g | awk '{ v[NR] = $1 } END {
-            print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
-        row "${labels[i]}" "${medians[0]}" "${medians[i]}" "$((peak[i] / 1024))"
-    done
-    labels=()
-    prepares=()
-    commands=()
-}
+# run); `run_case` (lib.sh) runs the queue round after round and prints the medians.
 
 # ours LABEL PREPARE ARGS...: the probe with all threads, with one thread, and the older probe, each
 # under $pin (a taskset prefix, or nothing).

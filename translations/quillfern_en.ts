@@ -488,6 +488,10 @@ Quillfern version: %@ · %@</translation>
         <translation>file name</translation>
     </message>
     <message>
+        <source>ZIP64 (항목 65,535개 초과)</source>
+        <translation>ZIP64 (over 65,535 items)</translation>
+    </message>
+    <message>
         <source>날짜</source>
         <translation>date</translation>
     </message>

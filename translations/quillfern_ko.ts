@@ -488,6 +488,10 @@
         <translation>파일명</translation>
     </message>
     <message>
+        <source>ZIP64 (항목 65,535개 초과)</source>
+        <translation>ZIP64 (항목 65,535개 초과)</translation>
+    </message>
+    <message>
         <source>날짜</source>
         <translation>날짜</translation>
     </message>

@@ -6,11 +6,11 @@
 #include "Core/Files/Changes.h"
 #include "Core/Files/Descriptor.h"
 #include "Core/Files/FileError.h"
-#include "Core/Files/FreeName.h"
-#include "Core/Files/LongPath.h"
 #include "Core/Files/RenameNoReplace.h"
 #include "Core/Files/TrashFolder.h"
 #include "Core/Localization.h"
+#include "Platform/TrashNames.h"
+#include "Platform/TrashPlaces.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -36,79 +36,6 @@ QString nameOf(const fs::path &path)
 [[noreturn]] void failMove(const fs::path &item, int error)
 {
     throw Trash::moveFailed(item, error);
-}
-
-// The device of the path, or of its nearest existing ancestor (the home trash may not exist yet).
-dev_t deviceOf(fs::path path)
-{
-    struct stat st;
-    while (::stat(path.c_str(), &st) != 0) {
-        if (!path.has_relative_path())
-            return 0;
-        path = path.parent_path();
-    }
-    return st.st_dev;
-}
-
-// Creates each missing folder of the path with mode 0700; 0 or errno.
-int makeFolders(const fs::path &path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (path.has_relative_path() && path.parent_path() != path) {
-        if (int error = makeFolders(path.parent_path()))
-            return error;
-    }
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return errno;
-    return 0;
-}
-
-// A trash folder of our own on a volume: a real folder (not a link) owned by us.
-bool isOwnFolder(const fs::path &path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
-}
-
-// The top folder of the mount that holds `folder` (whose device is `device`).
-fs::path mountTop(fs::path folder, dev_t device)
-{
-    while (folder.has_relative_path()) {
-        const fs::path parent = folder.parent_path();
-        struct stat st;
-        if (LongPath::stat(parent, st) != 0 || st.st_dev != device)
-            break;
-        folder = parent;
-    }
-    return folder;
-}
-
-struct TrashPlace {
-    fs::path folder;       // holds files/ and info/
-    fs::path relativeBase; // Path= in .trashinfo is relative to this; empty for absolute paths
-};
-
-// The trash of a volume other than the home trash's, after the two forms the specification allows.
-std::optional<TrashPlace> volumeTrash(const fs::path &top, dev_t device)
-{
-    const std::string uid = std::to_string(::getuid());
-    struct stat st;
-    const fs::path shared = top / ".Trash";
-    if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        const fs::path mine = shared / uid;
-        if (::mkdir(mine.c_str(), 0700) == 0 || errno == EEXIST) {
-            if (isOwnFolder(mine) && deviceOf(mine) == device)
-                return TrashPlace{mine, top};
-        }
-    }
-    const fs::path mine = top / (".Trash-" + uid);
-    if (::mkdir(mine.c_str(), 0700) == 0 || errno == EEXIST) {
-        if (isOwnFolder(mine) && deviceOf(mine) == device)
-            return TrashPlace{mine, top};
-    }
-    return std::nullopt;
 }
 
 // Percent-encoding of the path bytes for the Path= key; "/" and unreserved characters stay.
@@ -139,28 +66,6 @@ std::string deletionDate()
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return text;
-}
-
-// The name in files/ for the n-th attempt: the item's name, then "name 2.ext", "name 3.ext", …,
-// shortened so that the .trashinfo name still fits a file name.
-std::string trashName(const std::string &name, int attempt)
-{
-    auto [stem, extension] = splitExtension(name);
-    std::string suffix;
-    if (attempt != 1)
-        suffix.append(" ").append(std::to_string(attempt));
-    const std::size_t limit = 255 - std::string(".trashinfo").size();
-    if (stem.size() + suffix.size() + extension.size() > limit) {
-        if (extension.size() + suffix.size() >= limit)
-            extension.clear();
-        stem.resize(limit - suffix.size() - extension.size());
-        // Do not end inside a UTF-8 sequence.
-        while (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0xC0) == 0x80)
-            stem.pop_back();
-        if (!stem.empty() && static_cast<unsigned char>(stem.back()) >= 0xC0)
-            stem.pop_back();
-    }
-    return stem + suffix + extension;
 }
 
 // Whether `name` names one entry of a folder.
@@ -196,14 +101,12 @@ Trash::Error Trash::moveFailed(const fs::path &item, int error)
 
 namespace {
 
-// Where a move goes: the Trash's files/ and info/ folders and the text of the item's record.
-struct Destination {
-    fs::path files;
-    fs::path info;
-    std::string record;
-};
+// A name taken this often in a row by others while we look: the Trash is read again.
+constexpr int triesBeforeRelisting = 16;
+constexpr int mostTries = 1000;
 
-Destination destinationFor(int folder, const std::string &name, const fs::path &item)
+// The item's device, after checking that it is there: the Trash it goes to depends on it.
+dev_t deviceFor(int folder, const std::string &name, const fs::path &item)
 {
     if (!isEntryName(name) || !item.is_absolute())
         failMove(item, EINVAL);
@@ -212,89 +115,165 @@ Destination destinationFor(int folder, const std::string &name, const fs::path &
         failMove(item, errno);
     if (::fstat(folder, &st) != 0)
         failMove(item, errno);
-    const dev_t device = st.st_dev;
+    return st.st_dev;
+}
 
-    TrashPlace place;
-    const fs::path home = FreedesktopTrash::homeTrash();
-    if (deviceOf(home) == device) {
-        place.folder = home;
-    } else {
-        const fs::path top = mountTop(item.parent_path(), device);
-        auto volume = volumeTrash(top, device);
-        if (!volume)
+// The Trash the item goes to, open for the move (the places' lock held).
+OpenTrash openTrash(int folder, const std::string &name, const fs::path &item)
+{
+    const dev_t device = deviceFor(folder, name, item);
+    OpenTrash trash;
+    if (const int error = TrashPlaces::open(device, item, trash)) {
+        if (error == ENODEV)
             throw Trash::Error(L("'%@' 항목이 있는 볼륨에 휴지통을 만들 수 없습니다.", nameOf(item)));
-        place = *volume;
+        failMove(item, error);
     }
-    Destination to{place.folder / "files", place.folder / "info", {}};
-    for (const fs::path &dir : {to.files, to.info}) {
-        if (int error = makeFolders(dir))
-            failMove(item, error);
-    }
+    return trash;
+}
+
+std::string recordText(const TrashPlace &place, const fs::path &item)
+{
     const std::string recorded =
         place.relativeBase.empty() ? item.native() : item.lexically_relative(place.relativeBase).native();
-    to.record = "[Trash Info]\nPath=" + escapePath(recorded) + "\nDeletionDate=" + deletionDate() + "\n";
-    return to;
+    return "[Trash Info]\nPath=" + escapePath(recorded) + "\nDeletionDate=" + deletionDate() + "\n";
 }
 
 // The record, written and not yet named: its name reserves the item's name in files/. It describes
 // a file that stays in the Trash, so a power cut that loses it loses none of the user's data: its
 // name waits for the folder's sync, not for a journal commit of its own.
-AtomicFile newRecord(const Destination &to, Changes &changes)
+AtomicFile newRecord(const OpenTrash &trash, const std::string &text, Changes &changes)
 {
-    AtomicFile record(changes,
-                      Descriptor(::open(to.info.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
-                      to.info / ".trashinfo", FileMode::exactly(0600));
+    AtomicFile record(changes, trash.info.get(), trash.place->folder / "info" / ".trashinfo",
+                      FileMode::exactly(0600));
     record.syncLightly();
-    record.write(to.record);
+    record.write(text);
     return record;
 }
 
-// Names the record (the one written ahead first) under the first free name and moves the item.
-fs::path moveInto(int folder, const std::string &name, const fs::path &item, const Destination &to,
-                  std::optional<AtomicFile> &record, Changes &changes)
+// Names the record (the one written ahead, if any) under the first free name and moves the item
+// there (the places' lock held). A name found taken is passed over: the first time, the Trash's
+// names are read, and the search goes on from the number where the last one for the name ended.
+fs::path moveInto(int folder, const std::string &name, const fs::path &item, OpenTrash &trash,
+                  const std::string &text, std::optional<AtomicFile> &record, Changes &changes)
 {
-    const Descriptor filesFolder(::open(to.files.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!filesFolder.valid())
-        failMove(item, errno);
-    for (int attempt = 1; attempt <= 10000; ++attempt) {
-        const std::string candidate = trashName(name, attempt);
+    TrashPlace &place = *trash.place;
+    bool listed = place.seen.has_value();
+    std::string candidate = listed ? place.names.next(name) : TrashNames::candidate(name, 1);
+    int error = 0;
+    for (int tries = 1;; ++tries) {
         const std::string recordName = candidate + ".trashinfo";
+        bool named = false;
         try {
             if (!record)
-                record.emplace(newRecord(to, changes));
-            record->commit(AtomicFile::Naming::exact, recordName); // on EEXIST it stays unnamed
-        } catch (const FileError &error) {
-            if (error.error() == EEXIST)
-                continue;
-            failMove(item, error.error() != 0 ? error.error() : EIO);
+                record.emplace(newRecord(trash, text, changes));
+            TrashPlaces::tryingName();
+            named = record->commitUnlessTaken(recordName);
+        } catch (const FileError &failure) {
+            record.reset();
+            error = failure.error() != 0 ? failure.error() : EIO;
+            break;
         }
-        record.reset();
-        const int error = renameNoReplaceAt(folder, name.c_str(), filesFolder.get(), candidate.c_str());
-        if (error == 0)
-            return to.files / candidate;
-        ::unlink((to.info / recordName).c_str());
-        if (error != EEXIST)
-            failMove(item, error);
+        if (named) {
+            record.reset();
+            error = renameNoReplaceAt(folder, name.c_str(), trash.files.get(), candidate.c_str());
+            if (error == 0)
+                break;
+            ::unlinkat(trash.info.get(), recordName.c_str(), 0);
+            if (error != EEXIST)
+                break;
+        }
+        if (tries == mostTries) {
+            error = EEXIST;
+            break;
+        }
+        if (!listed || tries % triesBeforeRelisting == 0) {
+            place.names.clear();
+            place.names.list(trash.files.get(), trash.info.get());
+            listed = true;
+        }
+        place.names.take(candidate);
+        candidate = place.names.next(name);
     }
-    failMove(item, EEXIST);
+    if (listed) {
+        // What the Trash holds now is what the names say: the next move needs no listing.
+        if (error == 0)
+            place.names.take(candidate);
+        TrashPlaces::look(trash);
+        place.seen = trash.look;
+    }
+    if (error != 0) {
+        TrashPlaces::unused(place);
+        failMove(item, error);
+    }
+    TrashPlaces::used(place);
+    return place.folder / "files" / candidate;
 }
 
 class PreparedMove final : public Trash::Move {
 public:
-    PreparedMove(int folder, std::string name, fs::path item, Destination to, Changes &changes)
-        : folder_(folder), name_(std::move(name)), item_(std::move(item)), to_(std::move(to)),
-          changes_(changes), record_(newRecord(to_, changes))
+    PreparedMove(int folder, std::string name, fs::path item, Changes &changes)
+        : folder_(folder), name_(std::move(name)), item_(std::move(item)), changes_(changes)
     {
+        const std::lock_guard guard(TrashPlaces::lock());
+        OpenTrash trash = openTrash(folder_, name_, item_);
+        place_ = trash.place;
+        ++place_->preparing;
+        infoFolder_ = {trash.look.device, trash.look.info};
+        text_ = recordText(*place_, item_);
+        try {
+            record_.emplace(newRecord(trash, text_, changes_));
+        } catch (...) {
+            giveUp();
+            throw;
+        }
+    }
+    ~PreparedMove() override
+    {
+        if (place_) {
+            record_.reset();
+            const std::lock_guard guard(TrashPlaces::lock());
+            giveUp();
+        }
     }
     AtomicFile *record() override { return record_ ? &*record_ : nullptr; }
-    fs::path finish() override { return moveInto(folder_, name_, item_, to_, record_, changes_); }
+    fs::path finish() override
+    {
+        const std::lock_guard guard(TrashPlaces::lock());
+        // The move's own outcome decides whether the folders made for it stay.
+        TrashPlace *const prepared = std::exchange(place_, nullptr);
+        if (prepared)
+            --prepared->preparing;
+        OpenTrash trash;
+        try {
+            trash = openTrash(folder_, name_, item_);
+        } catch (const Trash::Error &) {
+            if (prepared)
+                TrashPlaces::unused(*prepared);
+            throw;
+        }
+        // A record written ahead in a folder that has been replaced since is written again.
+        if (std::pair(trash.look.device, trash.look.info) != infoFolder_)
+            record_.reset();
+        return moveInto(folder_, name_, item_, trash, text_, record_, changes_);
+    }
 
 private:
+    // This move no longer holds the folders made for its place.
+    void giveUp()
+    {
+        if (!place_)
+            return;
+        --place_->preparing;
+        TrashPlaces::unused(*std::exchange(place_, nullptr));
+    }
+
     int folder_;
     std::string name_;
     fs::path item_;
-    Destination to_;
     Changes &changes_;
+    TrashPlace *place_ = nullptr;
+    std::pair<dev_t, ino_t> infoFolder_{};
+    std::string text_;
     std::optional<AtomicFile> record_;
 };
 
@@ -326,8 +305,10 @@ std::unique_ptr<Trash::Move> Trash::prepareMoveAt(int folder, const std::string 
 fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item,
                                          Changes &changes)
 {
+    const std::lock_guard guard(TrashPlaces::lock());
+    OpenTrash trash = openTrash(folder, name, item);
     std::optional<AtomicFile> record;
-    return moveInto(folder, name, item, destinationFor(folder, name, item), record, changes);
+    return moveInto(folder, name, item, trash, recordText(*trash.place, item), record, changes);
 }
 
 std::unique_ptr<Trash::Move> FreedesktopTrash::prepareMoveAt(int folder, const std::string &name,
@@ -335,8 +316,7 @@ std::unique_ptr<Trash::Move> FreedesktopTrash::prepareMoveAt(int folder, const s
 {
     // What fails here fails again, and is reported, when the move is made.
     try {
-        return std::make_unique<PreparedMove>(folder, name, item, destinationFor(folder, name, item),
-                                              changes);
+        return std::make_unique<PreparedMove>(folder, name, item, changes);
     } catch (const Trash::Error &) {
     } catch (const FileError &) {
     }

@@ -4,6 +4,7 @@
 #include "Core/Files/Changes.h"
 #include "Core/Files/Descriptor.h"
 #include "Core/Text.h"
+#include "Platform/TrashPlaces.h"
 #include "support/TestSupport.h"
 #include "support/TrashByPath.h"
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +35,25 @@ dev_t deviceOf(const fs::path &path)
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_dev : 0;
 }
+
+// Moves the item through a descriptor of its folder.
+fs::path trashAt(Trash &trash, const fs::path &item)
+{
+    const Descriptor folder(::open(item.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Changes changes;
+    return trash.moveToTrashAt(folder.get(), item.filename().native(), item, changes);
+}
+
+// The home Trash of the block's own, in a data folder of its own: no other test's Trash, and no
+// Trash that this process has met before.
+struct OwnDataHome {
+    explicit OwnDataHome(const fs::path &folder) : saved(std::getenv("XDG_DATA_HOME"))
+    {
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~OwnDataHome() { ::setenv("XDG_DATA_HOME", saved.c_str(), 1); }
+    std::string saved;
+};
 
 } // namespace
 
@@ -133,6 +154,191 @@ TEST(FreedesktopTrash, PreparedMovesShareTheJobsSync)
               (std::set<std::string>{"x.txt.trashinfo", "x 2.txt.trashinfo"}));
 }
 
+// A free name costs one try, however many items of that name the Trash holds: the Trash is read
+// once, at the first name found taken, and each search goes on where the last one for the name
+// ended. Nothing that was there is replaced, and names other programs left are passed over.
+TEST(FreedesktopTrash, FreeNameTakesOneTryWhateverTheTrashHolds)
+{
+    std::vector<std::string> thousands;
+    for (int n = 1; n <= 3000; ++n)
+        thousands.push_back(n == 1 ? std::string(".DS_Store") : ".DS_Store " + std::to_string(n));
+    const struct {
+        const char *label;
+        std::vector<std::string> files;   // already in files/
+        std::vector<std::string> records; // already in info/ (without .trashinfo)
+        std::string name;
+        std::vector<std::string> expected; // one item of the name for each
+    } cases[] = {
+        {"empty Trash", {}, {}, ".DS_Store", {".DS_Store", ".DS_Store 2", ".DS_Store 3", ".DS_Store 4"}},
+        {"gaps left by others",
+         {"x.txt", "x 2.txt", "x 4.txt"},
+         {"x.txt", "x 2.txt", "x 4.txt"},
+         "x.txt",
+         {"x 3.txt", "x 5.txt", "x 6.txt"}},
+        {"a record without its file", {}, {"x.txt", "x 2.txt"}, "x.txt", {"x 3.txt"}},
+        {"a file without its record", {"x.txt"}, {}, "x.txt", {"x 2.txt", "x 3.txt"}},
+        {"a name that is numbered itself", {"p 2.jpg"}, {"p 2.jpg"}, "p 2.jpg", {"p 2 2.jpg", "p 2 3.jpg"}},
+        {"no extension", {"README"}, {"README"}, "README", {"README 2"}},
+        {"thousands of one name",
+         thousands,
+         thousands,
+         ".DS_Store",
+         {".DS_Store 3001", ".DS_Store 3002", ".DS_Store 3003"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const OwnDataHome dataHome(dir.folder("data"));
+        const fs::path home = FreedesktopTrash::homeTrash();
+        for (const auto &name : c.files)
+            dir.file(("data/Trash/files/" + name), "old " + name);
+        for (const auto &name : c.records)
+            dir.file(("data/Trash/info/" + name + ".trashinfo"), "[Trash Info]\nPath=/old\n");
+        TestSupport::makeFolders(home / "files");
+        TestSupport::makeFolders(home / "info");
+
+        FreedesktopTrash trash;
+        const std::uint64_t triesBefore = TrashPlaces::namesTried();
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const fs::path item =
+                dir.file("items/" + std::to_string(i) + "/" + c.name, "new " + std::to_string(i));
+            const fs::path trashed = trashAt(trash, item);
+            names.push_back(trashed.filename().native());
+            EXPECT_EQ(TestSupport::readBytes(trashed), "new " + std::to_string(i));
+            std::string recorded = item.native();
+            for (std::size_t at = 0; (at = recorded.find(' ', at)) != std::string::npos;)
+                recorded.replace(at, 1, "%20");
+            EXPECT_NE(infoOf(trashed).find("\nPath=" + recorded + "\n"), std::string::npos);
+        }
+        EXPECT_EQ(names, c.expected);
+        // One try each, and one more where the first name tried was taken.
+        EXPECT_LE(TrashPlaces::namesTried() - triesBefore, c.expected.size() + 1);
+        for (const auto &name : c.files)
+            EXPECT_EQ(TestSupport::readBytes(home / "files" / name), "old " + name);
+        for (const auto &name : c.records)
+            EXPECT_EQ(TestSupport::readBytes(home / "info" / (name + ".trashinfo")),
+                      "[Trash Info]\nPath=/old\n");
+    }
+}
+
+// Another program taking names in the same Trash at the same time: each item still gets a name of
+// its own with its own record, and nothing is replaced.
+TEST(FreedesktopTrash, TwoProcessesTrashingOneNameAtOnceReplaceNothing)
+{
+    TempDir dir;
+    const OwnDataHome dataHome(dir.folder("data"));
+    constexpr int perProcess = 150;
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < perProcess; ++i)
+            dir.file("p" + std::to_string(p) + "/" + std::to_string(i) + "/.DS_Store",
+                     std::to_string(p) + "/" + std::to_string(i));
+    }
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failed = 0;
+            FreedesktopTrash trash;
+            for (int i = 0; i < perProcess; ++i) {
+                try {
+                    trashAt(trash, dir / ("p" + std::to_string(p)) / std::to_string(i) / ".DS_Store");
+                } catch (const Trash::Error &) {
+                    ++failed;
+                }
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const fs::path home = FreedesktopTrash::homeTrash();
+    std::set<std::string> contents;
+    for (const auto &name : TestSupport::entriesBelow(home / "files")) {
+        const std::string content = TestSupport::readBytes(home / "files" / name);
+        contents.insert(content);
+        // The record names the item the file came from.
+        EXPECT_NE(infoOf(home / "files" / name).find("/p" + content + "/.DS_Store\n"), std::string::npos)
+            << name;
+    }
+    EXPECT_EQ(contents.size(), 2u * perProcess);
+    EXPECT_EQ(TestSupport::entriesBelow(home / "info").size(), 2u * perProcess);
+}
+
+// A Trash folder is made only for something moved into it: a move that fails, or a prepared one
+// given up, leaves no Trash folder behind (and one that was there stays).
+TEST(FreedesktopTrash, NoTrashFolderIsLeftWhereNothingWasMoved)
+{
+    enum class Step { missingItem, fullDisk, preparedGivenUp, preparedItemGone, preparedFinished };
+    const struct {
+        const char *label;
+        Step step;
+        bool trashWasThere;
+        bool trashAfter;
+    } cases[] = {
+        {"the item is not there", Step::missingItem, false, false},
+        {"a full disk", Step::fullDisk, false, false},
+        {"a full disk, Trash already there", Step::fullDisk, true, true},
+        {"a prepared move given up", Step::preparedGivenUp, false, false},
+        {"a prepared move whose item went away", Step::preparedItemGone, false, false},
+        {"a prepared move made", Step::preparedFinished, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path data = dir.folder("data");
+        const OwnDataHome dataHome(data);
+        if (c.trashWasThere) {
+            TestSupport::makeFolders(data / "Trash/files");
+            TestSupport::makeFolders(data / "Trash/info");
+        }
+        const fs::path item = dir.file("items/photo.jpg", "photo");
+        const Descriptor folder(::open(item.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        FreedesktopTrash trash;
+        Changes changes;
+        switch (c.step) {
+        case Step::missingItem:
+            EXPECT_THROW(trash.moveToTrashAt(folder.get(), "gone.jpg", dir / "items/gone.jpg", changes),
+                         Trash::Error);
+            break;
+        case Step::fullDisk: {
+            const int result = TestSupport::runRefusing(TestSupport::Refusal::fullDisk, [&] {
+                try {
+                    trash.moveToTrashAt(folder.get(), "photo.jpg", item, changes);
+                } catch (const Trash::Error &error) {
+                    return error.description().contains(QStringLiteral("No space left on device")) ? 0 : 2;
+                }
+                return 1;
+            });
+            EXPECT_EQ(result, 0) << "1: moved, 2: another reason";
+            break;
+        }
+        case Step::preparedGivenUp:
+            EXPECT_NE(trash.prepareMoveAt(folder.get(), "photo.jpg", item, changes)->record(), nullptr);
+            break;
+        case Step::preparedItemGone: {
+            const auto move = trash.prepareMoveAt(folder.get(), "photo.jpg", item, changes);
+            fs::rename(item, dir / "photo.jpg");
+            EXPECT_THROW(move->finish(), Trash::Error);
+            fs::rename(dir / "photo.jpg", item);
+            break;
+        }
+        case Step::preparedFinished:
+            EXPECT_EQ(trash.prepareMoveAt(folder.get(), "photo.jpg", item, changes)->finish(),
+                      data / "Trash/files/photo.jpg");
+            break;
+        }
+        EXPECT_EQ(fs::exists(data / "Trash"), c.trashAfter);
+        EXPECT_EQ(fs::exists(data / "Trash/files") && fs::exists(data / "Trash/info"), c.trashAfter);
+        EXPECT_EQ(fs::exists(item), c.step != Step::preparedFinished);
+    }
+}
+
 TEST(FreedesktopTrash, LongestNameIsShortenedInTheTrashOnly)
 {
     TempDir dir;
@@ -148,6 +354,39 @@ TEST(FreedesktopTrash, LongestNameIsShortenedInTheTrashOnly)
               std::string::npos);
     TestSupport::restoreByPath(trash, trashed, item);
     EXPECT_EQ(TestSupport::readBytes(item), "long");
+}
+
+// The longest names, numbered too: each shortened name is a whole name of its own, with its
+// record beside it, however the name's extension lies.
+TEST(FreedesktopTrash, LongNamesNumberedInTheTrashStayWhole)
+{
+    const std::string names[] = {
+        std::string(239, 'a') + "한한한한.txt",
+        "a." + std::string(253, 'b'), // an "extension" longer than any name the Trash can give
+        std::string(255, 'c'),
+        std::string(200, 'd') + "." + std::string(54, 'e'),
+    };
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.substr(0, 12));
+        ASSERT_EQ(name.size(), 255u);
+        TempDir dir;
+        const OwnDataHome dataHome(dir.folder("data"));
+        FreedesktopTrash trash;
+        std::set<std::string> given;
+        for (int i = 0; i < 3; ++i) {
+            const fs::path item = dir.file(std::to_string(i) + "/" + name, std::to_string(i));
+            const fs::path trashed = trashAt(trash, item);
+            const std::string inTrash = trashed.filename().native();
+            EXPECT_EQ(inTrash.find('\0'), std::string::npos);
+            EXPECT_LE(inTrash.size() + std::string(".trashinfo").size(), 255u);
+            EXPECT_TRUE(Text::isValidUtf8(inTrash));
+            EXPECT_EQ(TestSupport::readBytes(trashed), std::to_string(i));
+            EXPECT_NE(infoOf(trashed).find("/" + std::to_string(i) + "/"), std::string::npos);
+            given.insert(inTrash);
+        }
+        EXPECT_EQ(given.size(), 3u);
+        EXPECT_EQ(TestSupport::entriesBelow(FreedesktopTrash::homeTrash() / "info").size(), 3u);
+    }
 }
 
 TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
@@ -272,6 +511,22 @@ TEST(FreedesktopTrash, ItemOnAnotherDeviceGoesToThatVolumesTrash)
         TestSupport::restoreByPath(trash, trashed, item);
         EXPECT_EQ(TestSupport::readBytes(item), "x");
     }
+
+    // A move that fails on a full volume leaves no Trash folder there.
+    const Cleanup cleanup{{item, own}};
+    TestSupport::writeBytes(item, "x");
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::fullDisk, [&] {
+        FreedesktopTrash trash;
+        try {
+            trashAt(trash, item);
+        } catch (const Trash::Error &) {
+            return 0;
+        }
+        return 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(own)));
+    EXPECT_TRUE(fs::exists(item));
 }
 
 TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
@@ -300,6 +555,7 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
     EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
     EXPECT_TRUE(fs::exists(item));
     EXPECT_FALSE(fs::exists(ownData / "Trash/info/.DS_Store.trashinfo"));
+    EXPECT_FALSE(fs::exists(ownData / "Trash"));
 }
 
 TEST(FreedesktopTrash, InstalledTrashReplacesTheShared)

@@ -377,6 +377,12 @@ int runRefusing(Refusal refusal, const std::function<int()> &step, int error)
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
             filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EPERM)));
         }
+    } else if (refusal == Refusal::fullDisk) {
+        // Writes themselves stay allowed: the sanitizers probe memory by writing to a pipe.
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3));
+        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsLow));
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT | (O_TMPFILE & ~O_DIRECTORY), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : ENOSPC)));
     } else {
         const auto call = refusal == Refusal::sync ? SYS_fsync : SYS_sync_file_range;
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));

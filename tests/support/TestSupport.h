@@ -130,6 +130,7 @@ enum class Refusal {
     sync,              // every fsync fails with EIO, as on a failing disk
     writeBack,         // every sync_file_range fails with EIO
     permissionChanges, // every fchmod fails with EPERM, as where the file system keeps no bits (FAT)
+    fullDisk,          // every open that makes a file fails with ENOSPC (folders can still be made)
 };
 // Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
 // or -1 when it did not end normally. `error`, when given, is the refusal's errno value instead.

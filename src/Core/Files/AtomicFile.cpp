@@ -239,9 +239,8 @@ int AtomicFile::syncData()
         return DiskSync::descriptor(fd_.get());
     if (!changes_->leavesDataToTheEnd())
         return DiskSync::writeBack(fd_.get());
-    // In a bulk job the record's data only starts for the disk here (so a journaling file system
-    // writes it before the name); the Changes' one sync of the file system waits for it.
-    ::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    // In a bulk job the record's data waits for the job's one sync of the file system: starting it
+    // for the disk here would cost a write to the device for each record.
     dataWaits_ = true;
     return 0;
 }
@@ -305,6 +304,22 @@ void AtomicFile::named(const std::string &name)
     fd_.reset();
 }
 
+bool AtomicFile::commitUnlessTaken(std::string_view name)
+{
+    if (!pending_)
+        throw FileError::writeFailed(target_, EINVAL);
+    const std::string wanted = nameFor(name);
+    prepareForName();
+    if (const int error = giveName(wanted)) {
+        if (error == EEXIST)
+            return false;
+        target_ = folderOf(target_) / wanted;
+        fail(error);
+    }
+    named(wanted);
+    return true;
+}
+
 fs::path AtomicFile::commit(Naming naming, std::string_view name)
 {
     if (!pending_)
@@ -313,13 +328,9 @@ fs::path AtomicFile::commit(Naming naming, std::string_view name)
     prepareForName();
     switch (naming) {
     case Naming::exact:
-        if (const int error = giveName(wanted)) {
-            if (error == EEXIST)
-                throw FileError::writeFailed(folderOf(target_) / wanted, EEXIST); // still unnamed
-            target_ = folderOf(target_) / wanted;
-            fail(error);
-        }
-        break;
+        if (!commitUnlessTaken(wanted))
+            throw FileError::writeFailed(folderOf(target_) / wanted, EEXIST); // still unnamed
+        return target_;
     case Naming::free:
     case Naming::freeInOwnFolder:
         wanted = takeFreeName(wanted, naming == Naming::freeInOwnFolder);

@@ -96,14 +96,18 @@ public:
     void truncate(std::uint64_t size);
     // A small record of something still there (a Trash's info file): its data is written to the
     // disk before the name without waiting for the file system's journal, which the folder's sync
-    // then writes; in a bulk job it only starts for the disk, and the job's end syncs the file
-    // system once for all such records. A power cut before that can lose the record, never leave
-    // it partial on a journaling file system.
+    // then writes. A power cut before that can lose the record, never leave it partial on a
+    // journaling file system. In a bulk job the data is left to the job's end, which syncs the file
+    // system once for all such records before their folders: until then a power cut can also
+    // leave a record named but empty.
     void syncLightly() { light_ = true; }
 
     // Gives the file its name in its folder: `name`, or the target's own when empty, as `naming`
     // says. Returns the path it got, which target() then says too.
     std::filesystem::path commit(Naming naming = Naming::exact, std::string_view name = {});
+    // The same with Naming::exact, where a name already taken is an ordinary outcome (a search of
+    // the caller's own for a free name): false, and the file stays unnamed for another name.
+    bool commitUnlessTaken(std::string_view name);
     // Removes the file now (the destructor does the same).
     void discard() noexcept;
 

@@ -221,7 +221,8 @@ TEST(ZipMemory, allocationFailureIsTheFormatsError)
     const auto out = dir / "out.zip";
     const Descriptor folder = TestSupport::folderHolding(out);
 
-    const FailingAllocations failing(1 << 20);
+    // Below the quarter MiB in which the writer reads and compresses.
+    const FailingAllocations failing(128 << 10);
     expectZipError([&] { ZipReader::readEntries(input); }, ZipError::Kind::corrupted,
                    QStringLiteral("메모리 부족"));
     expectZipError(
