@@ -6,7 +6,9 @@
 #include "Core/Files/FreeName.h"
 #include "Core/Files/LongPath.h"
 #include "Core/Files/RenameNoReplace.h"
+#include "Core/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -65,6 +67,15 @@ bool keepsNoPermissions(int error)
 bool changeMode(int fd, unsigned mode)
 {
     return ::fchmod(fd, mode_t(mode)) == 0 || keepsNoPermissions(errno);
+}
+
+// Whether a name stands in a folder under no other spelling (ASCII, or bytes that are not UTF-8):
+// the free-name rule then looks for it alone.
+bool hasOneSpelling(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+           !Text::isValidUtf8(name);
 }
 
 // The file a chain of symbolic links at `path` ends at (the path itself when it is none); a
@@ -151,9 +162,10 @@ AtomicFile::AtomicFile(Changes &changes, Descriptor folder, fs::path target, Fil
 
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
     : changes_(other.changes_), folder_(std::move(other.folder_)), fd_(std::move(other.fd_)),
-      hidden_(std::move(other.hidden_)), target_(std::move(other.target_)), mode_(other.mode_),
-      synced_(other.synced_), light_(other.light_), dataWaits_(other.dataWaits_), prepared_(other.prepared_),
-      pending_(std::exchange(other.pending_, false)), size_(other.size_), handedToDisk_(other.handedToDisk_)
+      folderId_(other.folderId_), hidden_(std::move(other.hidden_)), target_(std::move(other.target_)),
+      mode_(other.mode_), synced_(other.synced_), light_(other.light_), dataWaits_(other.dataWaits_),
+      prepared_(other.prepared_), pending_(std::exchange(other.pending_, false)), size_(other.size_),
+      handedToDisk_(other.handedToDisk_)
 {
 }
 
@@ -265,13 +277,11 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
     }
     if (waiting.size() < 2)
         return;
-    // Each file system is synced once: its sync writes every file's data at once.
+    // Each file system is synced once: its sync writes every file's data at once. A file's file
+    // system is its folder's, which its commit looks up too.
     DiskSync::FileSystems fileSystems;
-    for (AtomicFile *file : waiting) {
-        struct stat st {};
-        if (::fstat(file->fd_.get(), &st) == 0)
-            file->synced_ = fileSystems.syncOnce(file->fd_.get(), st.st_dev) == 0;
-    }
+    for (AtomicFile *file : waiting)
+        file->synced_ = fileSystems.syncOnce(file->fd_.get(), file->folderId().first) == 0;
 }
 
 int AtomicFile::giveName(const std::string &name)
@@ -297,11 +307,21 @@ void AtomicFile::named(const std::string &name)
     // that it cannot hold the folder for is written back here. Nothing fails the commit any more:
     // a failure now fails the file through the Changes.
     if (changes_ != nullptr) {
-        const bool held = changes_->named(folder_.get(), target_, dataWaits_);
+        const bool held = changes_->named(folder_.get(), folderId(), target_, dataWaits_);
         if (const int error = !held && dataWaits_ && fd_.valid() ? DiskSync::writeBack(fd_.get()) : 0)
             changes_->fail(target_, error);
     }
     fd_.reset();
+}
+
+std::pair<dev_t, ino_t> AtomicFile::folderId()
+{
+    if (!folderId_) {
+        struct stat st {};
+        folderId_ =
+            ::fstat(folder_.get(), &st) == 0 ? std::pair(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>{};
+    }
+    return *folderId_;
 }
 
 bool AtomicFile::commitUnlessTaken(std::string_view name)
@@ -346,6 +366,16 @@ fs::path AtomicFile::commit(Naming naming, std::string_view name)
 std::string AtomicFile::takeFreeName(const std::string &wanted, bool ownFolder)
 {
     const fs::path path = folderOf(target_) / wanted;
+    // In a folder of the job's own a name that has no other spelling is free unless the link
+    // finds it taken: no look first.
+    if (ownFolder && hasOneSpelling(wanted)) {
+        if (const int error = giveName(wanted); error == 0)
+            return wanted;
+        else if (error != EEXIST) {
+            target_ = path;
+            fail(error);
+        }
+    }
     // Another program may take the free name between the look and the link: look again. In a
     // folder of the job's own only its own names stand; elsewhere every spelling counts.
     FreeNames names;

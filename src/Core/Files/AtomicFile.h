@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // The one way a file is written, whoever writes it (a converter, an archive, an extraction, the
@@ -136,10 +137,13 @@ private:
     void takeReplacing(const std::string &wanted);
     // After the name: closes the descriptor and leaves the folder's sync to the Changes.
     void named(const std::string &name);
+    // The folder's device and inode, looked up once.
+    std::pair<dev_t, ino_t> folderId();
 
     Changes *changes_;  // none where the job never syncs
     Descriptor folder_; // the folder holding the file (O_PATH)
     Descriptor fd_;
+    std::optional<std::pair<dev_t, ino_t>> folderId_;
     std::string hidden_; // the hidden file's name where the file system refuses O_TMPFILE
     std::filesystem::path target_;
     std::optional<unsigned> mode_; // permission bits that commit gives, where creation could not

@@ -88,16 +88,13 @@ int Changes::folderOf(std::string_view path)
     return folder ? folder->descriptor() : -1;
 }
 
-bool Changes::named(int folder, const fs::path &file, bool dataToo)
+bool Changes::named(int folder, std::pair<dev_t, ino_t> id, const fs::path &file, bool dataToo)
 {
-    struct stat st {};
-    if (::fstat(folder, &st) == 0) {
-        for (Waiting &waiting : waiting_) {
-            if (waiting.device == st.st_dev && waiting.inode == st.st_ino) {
-                waiting.files.push_back(file);
-                waiting.dataToo = waiting.dataToo || dataToo;
-                return true;
-            }
+    for (Waiting &waiting : waiting_) {
+        if (waiting.device == id.first && waiting.inode == id.second) {
+            waiting.files.push_back(file);
+            waiting.dataToo = waiting.dataToo || dataToo;
+            return true;
         }
     }
     if (waiting_.size() >= waitingFolders)
@@ -105,7 +102,7 @@ bool Changes::named(int folder, const fs::path &file, bool dataToo)
     Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!readable.valid())
         return false;
-    waiting_.push_back({std::move(readable), st.st_dev, st.st_ino, {file}, dataToo});
+    waiting_.push_back({std::move(readable), id.first, id.second, {file}, dataToo});
     return true;
 }
 

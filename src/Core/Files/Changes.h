@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // What one job changes in the user's files: the folders it reaches below the dropped roots, and
@@ -72,9 +73,10 @@ private:
     bool syncs() const { return job_ != Job::unsynced; }
     // Whether a record's data waits for the end.
     bool leavesDataToTheEnd() const { return job_ == Job::bulk; }
-    // The folder open as `folder` took the name of `file`; with `dataToo` the file's data was left
-    // to the end as well. False when the folder cannot be held for its sync.
-    bool named(int folder, const std::filesystem::path &file, bool dataToo);
+    // The folder open as `folder` (its device and inode) took the name of `file`; with `dataToo`
+    // the file's data was left to the end as well. False when the folder cannot be held for its
+    // sync.
+    bool named(int folder, std::pair<dev_t, ino_t> id, const std::filesystem::path &file, bool dataToo);
     // The file failed after its name was given.
     void fail(const std::filesystem::path &file, int error);
     // Syncs what waits and empties the list.

@@ -353,8 +353,7 @@ struct TextEncodingEngine::Converted {
     fs::path file;
     // The row's own link, replaced itself (its device and inode), when it leads outside the roots.
     std::optional<std::pair<dev_t, ino_t>> link;
-    Descriptor folder; // the file's folder as reached from its root
-    AtomicFile text;
+    AtomicFile text; // made in the file's folder as reached from its root, which it holds open
     std::unique_ptr<Trash::Move> trashing; // the original's move, its record written ahead
 };
 
@@ -369,7 +368,7 @@ void TextEncodingEngine::convertAll()
     // Files are converted a group at a time, and the group's new texts (and the Trash's records
     // of their originals) reach the disk together before any original goes to the Trash: one wait
     // for the disk instead of one per file.
-    // Each file of a group holds five descriptors until its group ends: a group takes at most a
+    // Each file of a group holds four descriptors until its group ends: a group takes at most a
     // sixteenth of what the process may open.
     const std::size_t groupSize = std::clamp<std::size_t>(descriptorLimit() / 16, 8, 256);
     std::vector<Converted> group;
@@ -486,11 +485,9 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
         throw changedSinceScan();
     transcoder.finish(out);
     flush();
-    Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!held.valid())
-        throw FileError::folderFailed(errno);
-    auto trashing = Trash::shared().prepareMoveAt(held.get(), file.filename().native(), file, changes);
-    return Converted{0, item, file, ownLink, std::move(held), std::move(*converted), std::move(trashing)};
+    auto trashing =
+        Trash::shared().prepareMoveAt(converted->folder(), file.filename().native(), file, changes);
+    return Converted{0, item, file, ownLink, std::move(*converted), std::move(trashing)};
 }
 
 // The original goes to the Trash and the converted text takes its name.
@@ -498,7 +495,7 @@ void TextEncodingEngine::replace(Converted &converted)
 {
     const Item &item = converted.item;
     const fs::path &file = converted.file;
-    const int folder = converted.folder.get();
+    const int folder = converted.text.folder();
     // Whether the entry at `path` is the one the conversion read: the file, or the row's link
     // (which need not lead anywhere from the Trash).
     const auto isOriginal = [&](const fs::path &path) {
