@@ -163,8 +163,8 @@ AtomicFile::AtomicFile(Changes &changes, Descriptor folder, fs::path target, Fil
 AtomicFile::AtomicFile(AtomicFile &&other) noexcept
     : changes_(other.changes_), folder_(std::move(other.folder_)), fd_(std::move(other.fd_)),
       folderId_(std::move(other.folderId_)), hidden_(std::move(other.hidden_)),
-      target_(std::move(other.target_)), mode_(std::move(other.mode_)), synced_(other.synced_),
-      light_(other.light_), dataWaits_(other.dataWaits_), prepared_(other.prepared_),
+      target_(std::move(other.target_)), mode_(other.mode_), synced_(other.synced_), light_(other.light_),
+      dataWaits_(other.dataWaits_), prepared_(other.prepared_),
       pending_(std::exchange(other.pending_, false)), size_(other.size_), handedToDisk_(other.handedToDisk_)
 {
 }
