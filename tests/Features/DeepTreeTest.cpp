@@ -23,20 +23,6 @@ namespace {
 
 const std::string probe = QUILLFERN_PROBE;
 
-// Every entry below a folder: a file's bytes, a folder's mark, with the permission bits of each.
-std::map<std::string, std::string> contentsBelow(const fs::path &root)
-{
-    std::map<std::string, std::string> out;
-    for (const std::string &entry : TestSupport::entriesBelow(root)) {
-        struct stat st {};
-        const fs::path path = root / entry;
-        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << entry;
-        const std::string mode = std::to_string(st.st_mode);
-        out[entry] = S_ISDIR(st.st_mode) ? mode + "/" : mode + ":" + TestSupport::readBytes(path);
-    }
-    return out;
-}
-
 std::set<std::string> namesIn(const fs::path &folder)
 {
     std::set<std::string> names;
@@ -83,10 +69,7 @@ TEST(DeepTree, EveryStepWorksFifteenHundredLevelsDownUnderADescriptorLimitOf256)
     picture.fill(Qt::darkCyan);
     const fs::path scratch = dir.folder("scratch");
     ASSERT_EQ(TestSupport::makeHeic(scratch / "photo.heic", picture).exitCode, 0);
-    const auto clip =
-        TestSupport::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10",
-                                    "-frames:v", "5", "-c:v", "libx265", "-tag:v", "hvc1", "-x265-params",
-                                    "log-level=none", q(scratch / "clip.mov")});
+    const auto clip = TestSupport::makeHevcClip(scratch / "clip.mov");
     ASSERT_EQ(clip.exitCode, 0) << clip.err;
     const std::string photo = TestSupport::readBytes(scratch / "photo.heic");
     for (const int level : {1, 750, 1500}) {
@@ -101,7 +84,7 @@ TEST(DeepTree, EveryStepWorksFifteenHundredLevelsDownUnderADescriptorLimitOf256)
 
     // The send checkup: its fix pass (photos, junk, Korean names, Windows names), then undo, which
     // gives back the tree as it was, byte for byte.
-    const auto before = contentsBelow(root);
+    const auto before = TestSupport::contentsBelow(root);
     const auto checkup = limited({"checkup", q(root), "--fix", "--undo"});
     EXPECT_EQ(checkup.exitCode, 0) << checkup.out << checkup.err;
     EXPECT_NE(checkup.out.find("hangul\t4\n"), std::string::npos) << checkup.out;
@@ -109,7 +92,7 @@ TEST(DeepTree, EveryStepWorksFifteenHundredLevelsDownUnderADescriptorLimitOf256)
     EXPECT_NE(checkup.out.find("names\t3\n"), std::string::npos) << checkup.out;
     EXPECT_NE(checkup.out.find("heic\t3\n"), std::string::npos) << checkup.out;
     EXPECT_NE(checkup.out.find("undo\t13 restored\t0 failed\n"), std::string::npos) << checkup.out;
-    EXPECT_EQ(contentsBelow(root), before);
+    EXPECT_EQ(TestSupport::contentsBelow(root), before);
 
     // Each tool on its own.
     const struct {

@@ -22,22 +22,6 @@ namespace {
 
 const std::string probe = QUILLFERN_PROBE;
 
-// Every entry below a folder with its kind, permission bits and bytes (a link's text).
-std::map<std::string, std::string> contentsBelow(const fs::path &root)
-{
-    std::map<std::string, std::string> out;
-    for (const std::string &entry : TestSupport::entriesBelow(root)) {
-        struct stat st {};
-        const fs::path path = root / entry;
-        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << entry;
-        const std::string mode = std::to_string(st.st_mode);
-        out[entry] = S_ISDIR(st.st_mode)   ? mode + "/"
-                     : S_ISLNK(st.st_mode) ? mode + "->" + fs::read_symlink(path).native()
-                                           : mode + ":" + TestSupport::readBytes(path);
-    }
-    return out;
-}
-
 TestSupport::ProcessResult runProbe(const QStringList &arguments)
 {
     return TestSupport::run(QString::fromStdString(probe), arguments);
@@ -52,10 +36,7 @@ TEST(LinksOutside, NoToolChangesAnythingOutsideTheDroppedFolderThroughALink)
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkYellow);
     ASSERT_EQ(TestSupport::makeHeic(scratch / "photo.heic", picture).exitCode, 0);
-    const auto clip =
-        TestSupport::run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10",
-                                    "-frames:v", "5", "-c:v", "libx265", "-tag:v", "hvc1", "-x265-params",
-                                    "log-level=none", q(scratch / "clip.mov")});
+    const auto clip = TestSupport::makeHevcClip(scratch / "clip.mov");
     ASSERT_EQ(clip.exitCode, 0) << clip.err;
     const std::string korean = Text::toNfd("\xED\x95\x9C\xEA\xB8\x80") + ".txt"; // 한글.txt, decomposed
 
@@ -100,10 +81,10 @@ TEST(LinksOutside, NoToolChangesAnythingOutsideTheDroppedFolderThroughALink)
         SCOPED_TRACE(tool.tool);
         const fs::path base = dir.folder(tool.arguments.join('-').toStdString());
         const fs::path root = plant(base);
-        const auto outsideBefore = contentsBelow(base / "outside");
+        const auto outsideBefore = TestSupport::contentsBelow(base / "outside");
         const auto r = runProbe(tool.arguments + QStringList{q(root)});
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-        EXPECT_EQ(contentsBelow(base / "outside"), outsideBefore);
+        EXPECT_EQ(TestSupport::contentsBelow(base / "outside"), outsideBefore);
         std::set<std::string> beside;
         for (const auto &entry : fs::directory_iterator(base))
             beside.insert(entry.path().filename().native());

@@ -249,6 +249,46 @@ std::string removedFolderReason()
     return file.valid() ? std::string("none") : std::string(::strerrordesc_np(errno));
 }
 
+FailingFolderSyncs::FailingFolderSyncs()
+{
+    Changes::installFolderSync([](int folder) {
+        const std::string link = "/proc/self/fd/" + std::to_string(folder);
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+        return n > 4 && std::string_view(target, std::size_t(n)).ends_with("/bad") ? EIO : 0;
+    });
+}
+
+FailingFolderSyncs::~FailingFolderSyncs()
+{
+    Changes::installFolderSync(nullptr);
+}
+
+std::map<std::string, std::string> contentsBelow(const fs::path &root)
+{
+    std::map<std::string, std::string> out;
+    for (const std::string &entry : entriesBelow(root)) {
+        std::string name;
+        const Descriptor folder(openParent(root / entry, name));
+        struct stat st {};
+        if (!folder.valid() || ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            out[entry] = "?";
+            continue;
+        }
+        const std::string mode = std::to_string(st.st_mode);
+        if (S_ISDIR(st.st_mode)) {
+            out[entry] = mode + "/";
+        } else if (S_ISLNK(st.st_mode)) {
+            std::string text(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(folder.get(), name.c_str(), text.data(), text.size());
+            out[entry] = mode + "->" + text.substr(0, n < 0 ? 0 : std::size_t(n));
+        } else {
+            out[entry] = mode + ":" + readBytes(root / entry);
+        }
+    }
+    return out;
+}
+
 fs::path deepFolders(const fs::path &base, int levels, std::size_t width)
 {
     fs::path deepest = base;
@@ -557,6 +597,13 @@ ProcessResult makeHeic(const std::filesystem::path &heic, const QImage &image, c
     if (!image.save(q(png), "PNG"))
         return {-1, {}, "could not write " + png.native()};
     return run(QStringLiteral("heif-enc"), options + QStringList{q(png), QStringLiteral("-o"), q(heic)});
+}
+
+ProcessResult makeHevcClip(const fs::path &clip)
+{
+    return run(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10", "-frames:v", "5", "-c:v",
+                "libx265", "-tag:v", "hvc1", "-x265-params", "log-level=none", q(clip)});
 }
 
 std::set<std::string> entriesBelow(const std::filesystem::path &root)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -98,6 +99,20 @@ private:
 // both may write; the folder itself moves aside to "<folder>.old".
 void swapForLink(const std::filesystem::path &folder, const std::filesystem::path &target);
 
+// While it lives, the sync of every folder named "bad" fails with EIO (the file layer's seam for
+// its folder syncs); the others are synced as always.
+class FailingFolderSyncs {
+public:
+    FailingFolderSyncs();
+    ~FailingFolderSyncs();
+    FailingFolderSyncs(const FailingFolderSyncs &) = delete;
+    FailingFolderSyncs &operator=(const FailingFolderSyncs &) = delete;
+};
+
+// Every entry below a folder, of any depth, by its relative path: a folder's mark, a file's bytes
+// or a link's text, each with its permission bits.
+std::map<std::string, std::string> contentsBelow(const std::filesystem::path &root);
+
 // How many descriptors the process holds open now.
 int openDescriptors();
 
@@ -165,6 +180,8 @@ PeakResult runMeasuringPeak(const std::string &program, const std::vector<std::s
 // scratch PNG that is removed again; heif-enc's result is returned.
 ProcessResult makeHeic(const std::filesystem::path &heic, const QImage &image,
                        const QStringList &options = {});
+// A tiny HEVC clip (64x48, five frames, as a phone's .mov tags it), made by ffmpeg.
+ProcessResult makeHevcClip(const std::filesystem::path &clip);
 
 // The path as a QString, for a child process's arguments or a Qt call.
 QString q(const std::filesystem::path &path);

@@ -38,7 +38,8 @@
 // its name, and a folder whose sync fails fails, through Changes::finish(), the files named in it.
 //
 // Every failure throws FileError("쓰기 실패: <target> (<reason>)") with the C library's error
-// number, before the name; an ordinary outcome (a taken name) leaves the file unnamed to try again.
+// number, before the name. A taken name leaves the file unnamed to try another: commit() says it
+// with EEXIST, commitUnlessTaken() as the ordinary outcome of a search of its own (false).
 class Changes;
 class FileError;
 

@@ -301,18 +301,7 @@ TEST(AtomicFile, BatchReportsAFailedFolderSync)
 TEST(AtomicFile, ACommitNeverFailsAfterItsName)
 {
     TempDir dir;
-    struct FailingFolder {
-        FailingFolder()
-        {
-            Changes::installFolderSync([](int folder) {
-                const std::string link = "/proc/self/fd/" + std::to_string(folder);
-                char target[4096];
-                const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
-                return n > 4 && std::string_view(target, std::size_t(n)).ends_with("/bad") ? EIO : 0;
-            });
-        }
-        ~FailingFolder() { Changes::installFolderSync(nullptr); }
-    } seam;
+    const TestSupport::FailingFolderSyncs seam;
     std::vector<fs::path> expected;
     Changes changes(Changes::Job::bulk);
     const auto commit = [&](const fs::path &target) {

@@ -396,18 +396,7 @@ TEST(TextEncodingConvert, AFolderWhoseSyncFailsFailsItsOwnTexts)
     TempDir dir;
     for (const char *name : {"bad/a.txt", "bad/b.txt", "good/c.txt", "good/d.txt"})
         dir.file(name, "\xC7\xD1\n");
-    struct FailingFolder {
-        FailingFolder()
-        {
-            Changes::installFolderSync([](int folder) {
-                const std::string link = "/proc/self/fd/" + std::to_string(folder);
-                char target[4096];
-                const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
-                return n > 4 && std::string_view(target, std::size_t(n)).ends_with("/bad") ? EIO : 0;
-            });
-        }
-        ~FailingFolder() { Changes::installFolderSync(nullptr); }
-    } seam;
+    const TestSupport::FailingFolderSyncs seam;
     Engine engine;
     engine.addURLs({dir.path()});
     ASSERT_EQ(engine.pendingCount(), 4);
