@@ -248,8 +248,16 @@ Quillfern version: %@ · %@</translation>
         <translation>Read failed: %@</translation>
     </message>
     <message>
+        <source>메모리 부족</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
         <source>gzip 해제 실패</source>
         <translation>gzip decompression failed</translation>
+    </message>
+    <message>
+        <source>gzip 데이터 잘림</source>
+        <translation>gzip data cut short</translation>
     </message>
     <message>
         <source>gzip CRC 불일치</source>
@@ -280,20 +288,28 @@ Quillfern version: %@ · %@</translation>
         <translation>Unknown error</translation>
     </message>
     <message>
-        <source>gzip 데이터 잘림</source>
-        <translation>gzip data cut short</translation>
+        <source>xz 해제 실패</source>
+        <translation>xz decompression failed</translation>
     </message>
     <message>
-        <source>메모리 부족</source>
-        <translation>out of memory</translation>
+        <source>xz 데이터 잘림</source>
+        <translation>xz data cut short</translation>
     </message>
     <message>
-        <source>입력 스트림 매핑</source>
-        <translation>input stream mapping</translation>
+        <source>LZMA 속성</source>
+        <translation>LZMA properties</translation>
     </message>
     <message>
         <source>데이터 범위</source>
         <translation>data range</translation>
+    </message>
+    <message>
+        <source>LZMA 해제 (코드 %lld)</source>
+        <translation>LZMA decoding (code %lld)</translation>
+    </message>
+    <message>
+        <source>입력 스트림 매핑</source>
+        <translation>input stream mapping</translation>
     </message>
     <message>
         <source>AES 블록</source>
@@ -302,14 +318,6 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>Deflate 해제</source>
         <translation>Deflate decoding</translation>
-    </message>
-    <message>
-        <source>LZMA 해제 (코드 %lld)</source>
-        <translation>LZMA decoding (code %lld)</translation>
-    </message>
-    <message>
-        <source>LZMA 속성</source>
-        <translation>LZMA properties</translation>
     </message>
     <message>
         <source>코더 ID</source>
@@ -3814,16 +3822,16 @@ Drop more files to keep checking.</numerusform>
         <translation>Old Mac style · Decomposed (NFD)</translation>
     </message>
     <message>
+        <source>JPG 저장 실패</source>
+        <translation>Could not save the JPG</translation>
+    </message>
+    <message>
         <source>사진을 읽을 수 없습니다</source>
         <translation>The photo cannot be read</translation>
     </message>
     <message>
         <source>JPG 변환 준비 실패</source>
         <translation>Could not prepare the JPG conversion</translation>
-    </message>
-    <message>
-        <source>JPG 저장 실패</source>
-        <translation>Could not save the JPG</translation>
     </message>
     <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>

@@ -248,8 +248,16 @@
         <translation>읽기 실패: %@</translation>
     </message>
     <message>
+        <source>메모리 부족</source>
+        <translation>메모리 부족</translation>
+    </message>
+    <message>
         <source>gzip 해제 실패</source>
         <translation>gzip 해제 실패</translation>
+    </message>
+    <message>
+        <source>gzip 데이터 잘림</source>
+        <translation>gzip 데이터 잘림</translation>
     </message>
     <message>
         <source>gzip CRC 불일치</source>
@@ -280,20 +288,28 @@
         <translation>알 수 없는 오류</translation>
     </message>
     <message>
-        <source>gzip 데이터 잘림</source>
-        <translation>gzip 데이터 잘림</translation>
+        <source>xz 해제 실패</source>
+        <translation>xz 해제 실패</translation>
     </message>
     <message>
-        <source>메모리 부족</source>
-        <translation>메모리 부족</translation>
+        <source>xz 데이터 잘림</source>
+        <translation>xz 데이터 잘림</translation>
     </message>
     <message>
-        <source>입력 스트림 매핑</source>
-        <translation>입력 스트림 매핑</translation>
+        <source>LZMA 속성</source>
+        <translation>LZMA 속성</translation>
     </message>
     <message>
         <source>데이터 범위</source>
         <translation>데이터 범위</translation>
+    </message>
+    <message>
+        <source>LZMA 해제 (코드 %lld)</source>
+        <translation>LZMA 해제 (코드 %lld)</translation>
+    </message>
+    <message>
+        <source>입력 스트림 매핑</source>
+        <translation>입력 스트림 매핑</translation>
     </message>
     <message>
         <source>AES 블록</source>
@@ -302,14 +318,6 @@
     <message>
         <source>Deflate 해제</source>
         <translation>Deflate 해제</translation>
-    </message>
-    <message>
-        <source>LZMA 해제 (코드 %lld)</source>
-        <translation>LZMA 해제 (코드 %lld)</translation>
-    </message>
-    <message>
-        <source>LZMA 속성</source>
-        <translation>LZMA 속성</translation>
     </message>
     <message>
         <source>코더 ID</source>
@@ -3790,16 +3798,16 @@
         <translation>옛 Mac 방식 · 분리형 (NFD)</translation>
     </message>
     <message>
+        <source>JPG 저장 실패</source>
+        <translation>JPG 저장 실패</translation>
+    </message>
+    <message>
         <source>사진을 읽을 수 없습니다</source>
         <translation>사진을 읽을 수 없습니다</translation>
     </message>
     <message>
         <source>JPG 변환 준비 실패</source>
         <translation>JPG 변환 준비 실패</translation>
-    </message>
-    <message>
-        <source>JPG 저장 실패</source>
-        <translation>JPG 저장 실패</translation>
     </message>
     <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
