@@ -1,6 +1,5 @@
 // libFuzzer target: an LZMA2 stream cut at its dictionary resets and decoded on worker threads must
-// give what one decoder gives: the same bytes where that succeeds, a failure where it fails (the
-// bytes before it the same), never a crash or a hang.
+// give what one decoder gives, never a crash or a hang.
 // Input: the properties byte, the expected size (3 bytes, little-endian), then the stream.
 #include "Archive/ArchiveInput.h"
 #include "Archive/SevenZip/Lzma2Runs.h"
@@ -75,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const DescribedError &) {
     }
     WorkerPool::setThreads(0);
-    if (two.second != one.second)
-        std::abort();
-    // Where both fail, each may give the bytes of its last step or not; up to there they agree.
+    // Where the workers succeed, so does one decoder, with the same bytes. One decoder may get
+    // further through a damaged chunk (liblzma lets it read past the chunk before it checks the
+    // sizes); up to where either stops, they agree.
     const std::size_t common = std::min(one.first.size(), two.first.size());
-    if ((two.second && two.first.size() != one.first.size()) ||
+    if ((two.second && (!one.second || two.first.size() != one.first.size())) ||
         !std::equal(two.first.begin(), two.first.begin() + std::ptrdiff_t(common), one.first.begin()))
         std::abort();
     return 0;

@@ -84,10 +84,9 @@ std::optional<Lzma2Run> Lzma2Runs::next()
         run.unpackedSize += chunk->unpacked;
         covered_ += chunk->unpacked;
         position_ += chunk->packed;
-        if (chunk->cutOff) {
-            run.cutOff = true;
+        // A decoder of the run gets as far into the chunk as one decoder of the stream would.
+        if (chunk->cutOff)
             end_ = End::input;
-        }
     }
     if (run.packedSize == 0)
         return std::nullopt;

@@ -15,8 +15,6 @@ struct Lzma2Run {
     std::uint64_t offset = 0;       // of its first chunk in the stream
     std::uint64_t packedSize = 0;   // its chunks, headers included
     std::uint64_t unpackedSize = 0; // what they decode to (said by their headers)
-    // The input ends inside its last chunk: a decoder gets as far as that one would.
-    bool cutOff = false;
     bool operator==(const Lzma2Run &) const = default;
 };
 
@@ -45,7 +43,7 @@ private:
         std::uint64_t packed = 0; // header included, as far as the input holds it
         std::uint64_t unpacked = 0;
         bool resetsDictionary = false;
-        bool cutOff = false;
+        bool cutOff = false; // by the end of the input
     };
     // The chunk whose header (as far as the input holds it) starts at position_; nullopt for a
     // header that cannot be right or is cut off.

@@ -222,14 +222,12 @@ private:
         if (init != Liblzma::ok)
             throw DecodeFailure{init};
 
-        // The run's chunks and then an end marker, so that the decoder says where it ends; a run
-        // cut off ends where the input does, as for one decoder.
-        const std::uint64_t total = job.run.packedSize + (job.run.cutOff ? 0 : 1);
+        // The run's chunks alone: where they end, the next run starts with a dictionary of its own.
         std::uint64_t fed = 0;
         input.resize(inputPiece);
         Piece piece = takePiece(job);
         for (;;) {
-            if (stream->availIn == 0 && fed < total) {
+            if (stream->availIn == 0 && fed < job.run.packedSize) {
                 const std::size_t n = feed(job.run, fed, input);
                 fed += n;
                 stream->nextIn = input.data();
@@ -237,20 +235,21 @@ private:
             }
             stream->nextOut = piece.bytes.get() + piece.size;
             stream->availOut = pieceSize - piece.size;
-            const int result = lzma_.code(&*stream, fed == total ? Liblzma::finish : Liblzma::run);
+            const int result =
+                lzma_.code(&*stream, fed == job.run.packedSize ? Liblzma::finish : Liblzma::run);
             piece.size = pieceSize - stream->availOut;
-            if (result == Liblzma::streamEnd) {
+            const bool whole =
+                stream->totalIn == job.run.packedSize && stream->totalOut == job.run.unpackedSize;
+            if (result == Liblzma::ok && whole) {
                 deliver(job, std::move(piece));
-                if (stream->totalIn != total || stream->totalOut != job.run.unpackedSize)
-                    throw DecodeFailure{Liblzma::dataError};
                 return;
             }
-            if (result != Liblzma::ok) {
+            if (result != Liblzma::ok || stream->totalOut > job.run.unpackedSize) {
                 // What was decoded before the damage still goes out, as one decoder gives it.
                 deliver(job, std::move(piece));
                 if (result == Liblzma::memError)
                     throw std::bad_alloc();
-                throw DecodeFailure{result};
+                throw DecodeFailure{result == Liblzma::ok ? Liblzma::dataError : result};
             }
             if (piece.size == pieceSize) {
                 deliver(job, std::move(piece));
@@ -259,7 +258,7 @@ private:
         }
     }
 
-    // On a worker: the next compressed bytes of the run from `fed` on, the end marker last.
+    // On a worker: the next compressed bytes of the run from `fed` on.
     std::size_t feed(const Lzma2Run &run, std::uint64_t fed, std::vector<std::uint8_t> &input) const
     {
         std::size_t n = 0;
@@ -271,8 +270,6 @@ private:
                 throw SevenZipReadError::corrupted(L("데이터 범위"));
             n += got;
         }
-        if (n < input.size() && fed + n == run.packedSize && !run.cutOff)
-            input[n++] = 0x00;
         return n;
     }
 

@@ -129,7 +129,7 @@ TEST(Lzma2Runs, CutsAtDictionaryResetsOnly)
          {resetA, {Chunk::raw, 0, 0, {0x02, 0x00, 0x10, 1, 2, 3}}},
          1 << 20,
          1,
-         {{0, 112, 3017, true}},
+         {{0, 112, 3017}},
          End::input},
         {"a header cut off",
          {resetA, {Chunk::raw, 0, 0, {0xE0, 0x00, 0x10}}},
