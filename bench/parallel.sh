@@ -5,8 +5,10 @@
 # names of the 500 MB mixed set (7zz -mx1, all threads). Then, on 1, 4 and 8 allowed cores (taskset;
 # BENCH_CORES, those above this machine's count left out), the single large streams: tar.gz creation
 # of the mixed set (tar | pigz -p N), a ZIP of 4 files of 60 MB of text (zip -5, and zip -6, whose
-# size is the probe's; the sizes printed), opening and extracting a tar.gz (bsdtar -xf), and 8 HEIC
-# photos of 3.8 MP (heif-convert, N at a time; the sum of their peaks is what 8 of them hold together).
+# size is the probe's; the sizes printed), opening and extracting a tar.gz (bsdtar -xf), the mixed set
+# and the small files as tar.xz made by xz -T4 and -T1 (xz -T N -dc | tar -x, bsdtar -xf) and as 7z
+# made by 7zz -mmt4 and -mmt1 (7zz x -mmt N and -mmt1), and 8 HEIC photos of 3.8 MP (heif-convert, N
+# at a time; the sum of their peaks is what 8 of them hold together).
 # Last, the peak memory of a ZIP of 20 incompressible files of 24 MB at 1, 2, 8 and 16 workers
 # (zip-create --threads), which stays within the writer's budget of 128 MiB above the idle size.
 # The probe's rows come with QUILLFERN_THREADS=1. The commands of a case run in turn, round after
@@ -55,6 +57,16 @@ make_sets() {
         for i in $(seq 1 20); do head -c "$(scaled 24000000)" /dev/urandom > "incompressible/r$i.bin"; done
     fi
     [ -f peer.tar.gz ] || bsdtar -czf peer.tar.gz mixed
+    # xz and 7-Zip's threaded encoders cut their streams where a decoder can start afresh (xz: a
+    # block each three dictionaries, 7-Zip: a dictionary reset each four); their single-threaded
+    # encoders write one stream that must be decoded front to back.
+    local set t
+    for set in mixed small; do
+        for t in 4 1; do
+            [ -f "$set-T$t.tar.xz" ] || tar -cf - "$set" | xz -T"$t" > "$set-T$t.tar.xz"
+            [ -f "$set-mmt$t.7z" ] || 7zz a -bso0 -bsp0 -mmt"$t" "$set-mmt$t.7z" "$set" > /dev/null
+        done
+    done
 }
 
 # A case: `add LABEL PREPARE COMMAND...` (lib.sh) queues a command (PREPARE is eval'ed before each
@@ -171,6 +183,8 @@ streams_on() {
     diff -r mixed arc/mixed > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
     rm -rf arc out
 
+    decoding_cases "$n"
+
     echo "== 8 HEIC photos of $(heif-info heic8/p1.heic | awk '/^image:/ { print $2; exit }') to JPEG, quality 90"
     local clean="rm -f heic8/*.jpg"
     add "heif-convert, xargs -P$n" "$clean" "${pin[@]}" sh -c \
@@ -182,6 +196,37 @@ streams_on() {
     awk '{ s += $1 } END { printf "    heif-convert x 8, the sum of their peaks: %d MiB\n", s / 1024 }' heic-peaks.out
     rm -f heic8/*.jpg heic-peaks.out
     pin=()
+}
+
+# Opening (the listing) and extraction of streams that decode on every core where their encoder
+# made that possible: tar.xz against xz | tar and bsdtar, 7z against 7-Zip on as many threads and
+# on one. The probe decodes a tar.xz twice (listing, then extraction), the peers once.
+decoding_cases() {
+    local n=$1 set t archive
+    for set in mixed small; do
+        for t in 4 1; do
+            archive=$set-T$t.tar.xz
+            echo "== $set ($(du -sh "$set" | cut -f1)), tar.xz by xz -T$t ($(xz --robot -l "$archive" | awk '$1 == "totals" { print $3 }') blocks): open and extract"
+            mkdir -p arc && cp "$archive" arc/
+            add "xz -T$n -dc | tar -x" "rm -rf out; mkdir out" "${pin[@]}" sh -c "xz -T$n -dc arc/$archive | tar -x -C out"
+            add "bsdtar -xf" "rm -rf out; mkdir out" "${pin[@]}" bsdtar -xf "arc/$archive" -C out
+            ours "archive-extract" "rm -rf arc/$set" archive-extract "arc/$archive"
+            run_case
+            diff -r "$set" "arc/$set" > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
+            rm -rf arc out
+        done
+        for t in 4 1; do
+            archive=$set-mmt$t.7z
+            echo "== $set ($(du -sh "$set" | cut -f1)), 7z by 7zz -mmt$t: open and extract"
+            mkdir -p arc && cp "$archive" arc/
+            add "7zz x -mmt$n" "rm -rf out; mkdir out" "${pin[@]}" 7zz x -bso0 -bsp0 -mmt"$n" -oout "arc/$archive"
+            [ "$n" -gt 1 ] && add "7zz x -mmt1" "rm -rf out; mkdir out" "${pin[@]}" 7zz x -bso0 -bsp0 -mmt1 -oout "arc/$archive"
+            ours "archive-extract" "rm -rf arc/$set" archive-extract "arc/$archive"
+            run_case
+            diff -r "$set" "arc/$set" > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
+            rm -rf arc out
+        done
+    done
 }
 
 budget_case() {

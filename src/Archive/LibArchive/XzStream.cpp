@@ -13,7 +13,9 @@
 namespace {
 
 constexpr std::size_t inputSize = std::size_t(1) << 20;
-constexpr std::size_t outputSize = std::size_t(1) << 20;
+// As libarchive's own filter gives them: the bytes are still in the cache when libarchive reads
+// them.
+constexpr std::size_t outputSize = std::size_t(64) << 10;
 
 LibArchive::ArchiveError damaged()
 {
