@@ -15,6 +15,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace SevenZip {
@@ -226,36 +227,37 @@ private:
         std::uint64_t fed = 0;
         input.resize(inputPiece);
         Piece piece = takePiece(job);
-        for (;;) {
-            if (stream->availIn == 0 && fed < job.run.packedSize) {
-                const std::size_t n = feed(job.run, fed, input);
-                fed += n;
-                stream->nextIn = input.data();
-                stream->availIn = n;
-            }
-            stream->nextOut = piece.bytes.get() + piece.size;
-            stream->availOut = pieceSize - piece.size;
-            const int result =
-                lzma_.code(&*stream, fed == job.run.packedSize ? Liblzma::finish : Liblzma::run);
-            piece.size = pieceSize - stream->availOut;
-            const bool whole =
-                stream->totalIn == job.run.packedSize && stream->totalOut == job.run.unpackedSize;
-            if (result == Liblzma::ok && whole) {
-                deliver(job, std::move(piece));
-                return;
-            }
-            if (result != Liblzma::ok || stream->totalOut > job.run.unpackedSize) {
-                // What was decoded before the damage still goes out, as one decoder gives it.
-                deliver(job, std::move(piece));
+        try {
+            for (;;) {
+                if (stream->availIn == 0 && fed < job.run.packedSize) {
+                    const std::size_t n = feed(job.run, fed, input);
+                    fed += n;
+                    stream->nextIn = input.data();
+                    stream->availIn = n;
+                }
+                stream->nextOut = piece.bytes.get() + piece.size;
+                stream->availOut = pieceSize - piece.size;
+                const int result =
+                    lzma_.code(&*stream, fed == job.run.packedSize ? Liblzma::finish : Liblzma::run);
+                piece.size = pieceSize - stream->availOut;
+                if (result == Liblzma::ok && stream->totalIn == job.run.packedSize &&
+                    stream->totalOut == job.run.unpackedSize)
+                    break;
                 if (result == Liblzma::memError)
                     throw std::bad_alloc();
-                throw DecodeFailure{result == Liblzma::ok ? Liblzma::dataError : result};
+                if (result != Liblzma::ok || stream->totalOut > job.run.unpackedSize)
+                    throw DecodeFailure{result == Liblzma::ok ? Liblzma::dataError : result};
+                if (piece.size == pieceSize) {
+                    deliver(job, std::exchange(piece, Piece()));
+                    piece = takePiece(job);
+                }
             }
-            if (piece.size == pieceSize) {
-                deliver(job, std::move(piece));
-                piece = takePiece(job);
-            }
+        } catch (...) {
+            // What was decoded before the damage still goes out, as one decoder gives it.
+            deliver(job, std::move(piece));
+            throw;
         }
+        deliver(job, std::move(piece));
     }
 
     // On a worker: the next compressed bytes of the run from `fed` on.
@@ -306,6 +308,8 @@ private:
     // On a worker: a decoded piece for the calling thread; an empty one goes back.
     void deliver(Job &job, Piece piece)
     {
+        if (!piece.bytes)
+            return;
         const std::lock_guard lock(mutex_);
         if (piece.size == 0) {
             giveBack(std::move(piece.bytes));
