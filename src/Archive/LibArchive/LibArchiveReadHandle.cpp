@@ -218,14 +218,18 @@ void LibArchive::ReadHandle::open(bool asBareStream)
             fail();
     } else {
         const int filter = filters == 2 ? bridge_.filterCode(probe.get(), 0) : -1;
-        // gzip and xz are decoded here: gzip to check its trailer, which libarchive does not look
-        // at; xz on the worker threads.
-        const bool xzThreaded = filter == filterXz && WorkerPool::threads() > 1 && XzStream::available();
-        if (filter == filterGzip || xzThreaded) {
-            probe.reset();
-            Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        // gzip is decoded here, to check its trailer, which libarchive does not look at; xz written
+        // in blocks that say their sizes on the worker threads.
+        Descriptor file;
+        if (filter == filterGzip || filter == filterXz) {
+            file = Descriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
             if (!file.valid())
                 throw Error::failed(L("읽기 실패: %@", FilePath::display(path_)));
+        }
+        const bool xzThreaded = filter == filterXz && WorkerPool::threads() > 1 && XzStream::available() &&
+                                XzStream::blocksCarrySizes(file);
+        if (filter == filterGzip || xzThreaded) {
+            probe.reset();
             std::unique_ptr<DecodedStream> decoded;
             if (filter == filterGzip)
                 decoded = std::make_unique<GzipStream>(std::move(file), path_);

@@ -5,6 +5,7 @@
 #include "Core/Localization.h"
 #include "Core/WorkerPool.h"
 
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <new>
@@ -46,6 +47,17 @@ XzStream::XzStream(Descriptor file, std::filesystem::path path, unsigned threads
         throw std::bad_alloc();
     if (result != Liblzma::ok)
         throw damaged();
+}
+
+bool XzStream::blocksCarrySizes(const Descriptor &file)
+{
+    // The stream header (12 bytes), then the first block header: its size byte (0 where the
+    // index follows at once: no block) and its flags, of which 0x40 and 0x80 say that the
+    // compressed and the uncompressed size follow.
+    std::array<std::uint8_t, 14> start{};
+    if (::pread(file.get(), start.data(), start.size(), 0) != ssize_t(start.size()))
+        return false;
+    return start[12] != 0 && (start[13] & 0xC0) == 0xC0;
 }
 
 QString XzStream::cutShort() const

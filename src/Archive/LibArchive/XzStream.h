@@ -15,6 +15,10 @@ class XzStream : public DecodedStream {
 public:
     // Whether the library can decode this way.
     static bool available();
+    // Whether the xz file open as `file` is worth it: its first block says its sizes, as xz's
+    // threaded encoder writes them. Any other stream is decoded front to back by one decoder,
+    // the threaded one no faster than libarchive's own.
+    static bool blocksCarrySizes(const Descriptor &file);
 
     // Reads the open file from its start on up to `threads` threads; `path` names it in messages.
     XzStream(Descriptor file, std::filesystem::path path, unsigned threads);
