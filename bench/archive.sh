@@ -14,11 +14,14 @@
 # peak resident MiB, and for the probe whether the peak kept the bound.
 # Usage: bench/archive.sh [PROBE] [WORKDIR]   (WORKDIR keeps the generated sets for the next run)
 #        BENCH_RUNS rounds per group (default 3), BENCH_SLOW_RUNS for 7z creation (default 1);
-#        BENCH_SCALE as in lib.sh; BEFORE=path/to/older/quillfern-probe adds its rows ("before").
+#        BENCH_SCALE as in lib.sh; BEFORE="path/to/older/quillfern-probe …" adds the rows of each
+#        older probe ("before: NAME"); BENCH_ONLY=REGEX runs only the groups whose title matches
+#        (e.g. BENCH_ONLY='^ZIP create').
 . "$(dirname "$0")/lib.sh"
 bench_probe "${1:-}"
 bench_work "${2:-}"
-before=${BEFORE:+$(realpath "$BEFORE")}
+befores=()
+for b in ${BEFORE:-}; do befores+=("$(realpath "$b")"); done
 cd "$work"
 export LC_ALL=C.UTF-8
 runs=${BENCH_RUNS:-3}
@@ -48,18 +51,23 @@ add() {
     commands+=("$3")
 }
 
-# ours LABEL SETUP ARGUMENTS: the probe's command, and with BEFORE the older probe's right after it.
+# ours LABEL SETUP ARGUMENTS: the probe's command, and with BEFORE each older probe's right after it.
 ours() {
     add "$1" "$2" "'$probe' $3"
-    [ -n "$before" ] && add "  before" "$2" "'$before' $3"
+    for b in "${befores[@]}"; do add "  before: $(basename "$b")" "$2" "'$b' $3"; done
     return 0
 }
 
 # group TITLE [ROUNDS]: runs the commands added since the last group, interleaved, and prints
-# their rows; the first command is the probe, the base of the ratios.
+# their rows; the first command is the probe, the base of the ratios. Fails, running nothing, for a
+# group that BENCH_ONLY leaves out.
 group() {
     local title=$1 rounds=${2:-$runs} n=${#labels[@]} round i s k
     local -a best=() peak=()
+    if [ -n "${BENCH_ONLY:-}" ] && ! [[ $title =~ $BENCH_ONLY ]]; then
+        labels=() setups=() commands=()
+        return 1
+    fi
     for round in $(seq 1 "$rounds"); do
         for ((i = 0; i < n; i++)); do
             eval "${setups[i]}"
@@ -102,47 +110,47 @@ run_set() {
     add "zip -5" "rm -f arc/peer.zip" "zip -q -r -5 arc/peer.zip $set"
     add "7zz -tzip -mx5 -mmt1" "rm -f arc/7zz.zip" "7zz a -bso0 -bsp0 -tzip -mx5 -mmt1 arc/7zz.zip $set"
     add bsdtar "rm -f arc/bsdtar.zip" "bsdtar --format zip -cf arc/bsdtar.zip $set"
-    group "ZIP create"
-    sizes "$zip" arc/peer.zip arc/7zz.zip arc/bsdtar.zip
+    group "ZIP create" &&
+        sizes "$zip" arc/peer.zip arc/7zz.zip arc/bsdtar.zip
 
     ours probe "rm -rf '$out'" "archive-extract arc/peer.zip"
     add unzip "rm -rf out; mkdir out" "unzip -q arc/peer.zip -d out"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -oout arc/peer.zip"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.zip -C out"
     add "cp -r (the tree)" "rm -rf out; mkdir out" "cp -r $set out/"
-    group "ZIP extract (zip -5's archive)"
-    same_tree "$set" "$out"
+    group "ZIP extract (zip -5's archive)" &&
+        same_tree "$set" "$out"
 
     ours "probe (libarchive)" "rm -f $set.7z" "archive-create 7z $set"
     add "7zz -mmt1" "rm -f arc/peer.7z" "7zz a -bso0 -bsp0 -mmt1 arc/peer.7z $set"
-    group "7z create" "$slow_runs"
-    sizes "$set.7z" arc/peer.7z
+    group "7z create" "$slow_runs" &&
+        sizes "$set.7z" arc/peer.7z
 
     ours probe "rm -rf '$out'" "archive-extract arc/peer.7z"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -oout arc/peer.7z"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.7z -C out"
-    group "7z extract (7zz's archive, by the own reader)"
-    same_tree "$set" "$out"
+    group "7z extract (7zz's archive, by the own reader)" &&
+        same_tree "$set" "$out"
 
     ours "probe (own writer)" "rm -f $set.7z" "archive-create 7z $set --password pw"
     add "7zz -mmt1 -mhe" "rm -f arc/peer-pw.7z" "7zz a -bso0 -bsp0 -mmt1 -ppw -mhe=on arc/peer-pw.7z $set"
-    group "7z create, password and hidden names" "$slow_runs"
-    sizes "$set.7z" arc/peer-pw.7z
+    group "7z create, password and hidden names" "$slow_runs" &&
+        sizes "$set.7z" arc/peer-pw.7z
 
     ours probe "rm -rf '$out'" "archive-extract arc/peer-pw.7z --password pw"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -ppw -oout arc/peer-pw.7z"
-    group "7z extract, password and hidden names (7zz's archive)"
-    same_tree "$set" "$out"
+    group "7z extract, password and hidden names (7zz's archive)" &&
+        same_tree "$set" "$out"
 
     ours probe "rm -f $set.tar.gz" "archive-create tar.gz $set"
     add bsdtar "rm -f arc/peer.tar.gz" "bsdtar -czf arc/peer.tar.gz $set"
-    group "tar.gz create"
-    sizes "$set.tar.gz" arc/peer.tar.gz
+    group "tar.gz create" &&
+        sizes "$set.tar.gz" arc/peer.tar.gz
 
     ours probe "rm -rf '$out'" "archive-extract arc/peer.tar.gz"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.tar.gz -C out"
-    group "tar.gz extract (bsdtar's archive)"
-    same_tree "$set" "$out"
+    group "tar.gz extract (bsdtar's archive)" &&
+        same_tree "$set" "$out"
 
     rm -rf arc out "$zip" "$set.7z" "$set.tar.gz"
 }
@@ -174,6 +182,7 @@ make_small_set "$(scaled 20000)" 500
 run_set mixed
 run_set small
 
+[ -n "${BENCH_ONLY:-}" ] && ! [[ "one entry of zeros" =~ $BENCH_ONLY ]] && exit 0
 echo
 zeros=$(scaled 1024)
 echo "== one entry of $zeros MiB of zeros"

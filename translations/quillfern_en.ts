@@ -236,10 +236,6 @@ Quillfern version: %@ · %@</translation>
         <translation>Check for Updates…</translation>
     </message>
     <message>
-        <source>쓰기 실패: %@</source>
-        <translation>Write failed: %@</translation>
-    </message>
-    <message>
         <source>폴더 생성 실패: %@</source>
         <translation>Could not create folder: %@</translation>
     </message>
@@ -500,6 +496,10 @@ Quillfern version: %@ · %@</translation>
         <translation>file name</translation>
     </message>
     <message>
+        <source>ZIP64 (항목 65,535개 초과)</source>
+        <translation>ZIP64 (over 65,535 items)</translation>
+    </message>
+    <message>
         <source>날짜</source>
         <translation>date</translation>
     </message>
@@ -556,8 +556,20 @@ Quillfern version: %@ · %@</translation>
         <translation>%@ bytes</translation>
     </message>
     <message>
+        <source>쓰기 실패: %@</source>
+        <translation>Write failed: %@</translation>
+    </message>
+    <message>
+        <source>쓰기 실패: %@ (%@)</source>
+        <translation>Write failed: %@ (%@)</translation>
+    </message>
+    <message>
         <source>시스템 설정 따름</source>
         <translation>Use System Setting</translation>
+    </message>
+    <message>
+        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
+        <translation>The file changed after it was listed, so it was left alone</translation>
     </message>
     <message>
         <source>홈 — 파일 해결사</source>
@@ -3834,6 +3846,10 @@ Drop more files to keep checking.</numerusform>
         <translation>Could not prepare the JPG conversion</translation>
     </message>
     <message>
+        <source>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</source>
+        <translation>The photo is stored as a prediction from another image and cannot be converted</translation>
+    </message>
+    <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
         <translation>Drag HEIC photos or folders here</translation>
     </message>
@@ -4241,10 +4257,6 @@ Drop more files to keep checking.</translation>
     <message>
         <source>디스크 잠자기는 Linux에 대응하는 기능이 없어 막을 수 없습니다 — 다른 항목도 골라 주세요</source>
         <translation>Linux has nothing that keeps disks from sleeping — tick another item too</translation>
-    </message>
-    <message>
-        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
-        <translation>The file changed after it was listed, so it was left alone</translation>
     </message>
     <message>
         <source>CP949 (옛 Windows 프로그램용)</source>
@@ -4707,16 +4719,40 @@ Drop more files to keep checking.</translation>
         <translation>Could not restore &apos;%@&apos; from the Trash. (%@)</translation>
     </message>
     <message>
+        <source>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</source>
+        <translation>The update server answered with an error. (HTTP %lld)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@을(를) 찾지 못했습니다.</source>
+        <translation>The update server %@ could not be found.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@에 연결하지 못했습니다.</source>
+        <translation>Could not connect to the update server %@.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</source>
+        <translation>Could not make a secure connection to the update server %@.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
+        <translation>The update server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다.</source>
+        <translation>The update information could not be fetched.</translation>
+    </message>
+    <message>
+        <source>주소: %@</source>
+        <translation>Address: %@</translation>
+    </message>
+    <message>
         <source>업데이트 정보를 읽을 수 없습니다.</source>
         <translation>The update information could not be read.</translation>
     </message>
     <message>
         <source>업데이트 정보가 너무 큽니다.</source>
         <translation>The update information is too large.</translation>
-    </message>
-    <message>
-        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
-        <translation>The update server did not answer in time.</translation>
     </message>
     <message>
         <source>실패</source>

@@ -236,10 +236,6 @@
         <translation>업데이트 확인…</translation>
     </message>
     <message>
-        <source>쓰기 실패: %@</source>
-        <translation>쓰기 실패: %@</translation>
-    </message>
-    <message>
         <source>폴더 생성 실패: %@</source>
         <translation>폴더 생성 실패: %@</translation>
     </message>
@@ -500,6 +496,10 @@
         <translation>파일명</translation>
     </message>
     <message>
+        <source>ZIP64 (항목 65,535개 초과)</source>
+        <translation>ZIP64 (항목 65,535개 초과)</translation>
+    </message>
+    <message>
         <source>날짜</source>
         <translation>날짜</translation>
     </message>
@@ -556,8 +556,20 @@
         <translation>%@바이트</translation>
     </message>
     <message>
+        <source>쓰기 실패: %@</source>
+        <translation>쓰기 실패: %@</translation>
+    </message>
+    <message>
+        <source>쓰기 실패: %@ (%@)</source>
+        <translation>쓰기 실패: %@ (%@)</translation>
+    </message>
+    <message>
         <source>시스템 설정 따름</source>
         <translation>시스템 설정 따름</translation>
+    </message>
+    <message>
+        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
+        <translation>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</translation>
     </message>
     <message>
         <source>홈 — 파일 해결사</source>
@@ -3810,6 +3822,10 @@
         <translation>JPG 변환 준비 실패</translation>
     </message>
     <message>
+        <source>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</source>
+        <translation>다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다</translation>
+    </message>
+    <message>
         <source>HEIC 사진이나 폴더를 끌어다 놓으세요</source>
         <translation>HEIC 사진이나 폴더를 끌어다 놓으세요</translation>
     </message>
@@ -4178,10 +4194,6 @@
     <message>
         <source>디스크 잠자기는 Linux에 대응하는 기능이 없어 막을 수 없습니다 — 다른 항목도 골라 주세요</source>
         <translation>디스크 잠자기는 Linux에 대응하는 기능이 없어 막을 수 없습니다 — 다른 항목도 골라 주세요</translation>
-    </message>
-    <message>
-        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
-        <translation>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</translation>
     </message>
     <message>
         <source>CP949 (옛 Windows 프로그램용)</source>
@@ -4632,16 +4644,40 @@
         <translation>&apos;%@&apos; 항목을 휴지통에서 되돌리지 못했습니다. (%@)</translation>
     </message>
     <message>
+        <source>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</source>
+        <translation>업데이트 서버가 오류로 답했습니다. (HTTP %lld)</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@을(를) 찾지 못했습니다.</source>
+        <translation>업데이트 서버 %@을(를) 찾지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@에 연결하지 못했습니다.</source>
+        <translation>업데이트 서버 %@에 연결하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</source>
+        <translation>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
+        <translation>업데이트 서버가 제때 답하지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>업데이트 정보를 받지 못했습니다.</source>
+        <translation>업데이트 정보를 받지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>주소: %@</source>
+        <translation>주소: %@</translation>
+    </message>
+    <message>
         <source>업데이트 정보를 읽을 수 없습니다.</source>
         <translation>업데이트 정보를 읽을 수 없습니다.</translation>
     </message>
     <message>
         <source>업데이트 정보가 너무 큽니다.</source>
         <translation>업데이트 정보가 너무 큽니다.</translation>
-    </message>
-    <message>
-        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
-        <translation>업데이트 서버가 제때 답하지 않았습니다.</translation>
     </message>
     <message>
         <source>실패</source>

@@ -1,6 +1,8 @@
 // checkup ROOT... [--fix] [--undo]: the diagnosis (one line per kind: kind, pending count), then
-// with --fix the journalled changes (operation, paths; a link's texts), then with --undo the restored and
-// failed counts. All in one process, as a tab would do it.
+// with --fix the journalled changes (operation, paths; a link's texts), each failed item (kind,
+// path, reason) and "result", done and failed as the dashboard counts them; then with --undo the
+// restored and failed counts. All in one process, as a tab would do it. Exit code 1 when anything
+// failed.
 #include "Probe.h"
 #include "ProbeSupport.h"
 
@@ -19,6 +21,29 @@ void printDiagnosis(const SendCheckupEngine &engine)
     std::printf("names\t%d\n", engine.names.pendingCount());
     std::printf("heic\t%lld\n", static_cast<long long>(engine.heic.pendingCount()));
     std::printf("message\t%s\n", engine.inferenceMessage().toStdString().c_str());
+}
+
+// Every item of the pass that failed: kind, path, the reason.
+void printFailures(const SendCheckupEngine &engine)
+{
+    const auto print = [](const char *kind, const std::string &path, const QString &reason) {
+        std::printf("failed\t%s\t%s\t%s\n", kind, path.c_str(), Probe::text(reason).c_str());
+    };
+    for (const auto &item : engine.heic.items())
+        if (item.status.kind == HeicConvertEngine::Status::Kind::failed)
+            print("heic", item.url.native(), item.status.text);
+    for (const auto &item : engine.junk.items())
+        if (item.status.kind == DSStoreCleanerEngine::Item::Status::Kind::failed)
+            print("junk", item.url.native(), item.status.message);
+    for (const auto &item : engine.hangul.items())
+        if (item.status.kind == HangulRenameEngine::Item::Status::Kind::failed)
+            print("hangul", item.url, item.status.message);
+    for (const auto &link : engine.hangul.links.rows())
+        if (link.status.kind == LinkRepair::Row::Status::Kind::failed)
+            print("link", link.path, link.status.message);
+    for (const auto &item : engine.names.items())
+        if (item.status.kind == FilenameSanitizerEngine::Item::Status::Kind::failed)
+            print("names", item.url.native(), item.status.message);
 }
 
 int checkup(const std::vector<std::string> &arguments)
@@ -48,12 +73,15 @@ int checkup(const std::vector<std::string> &arguments)
         else
             std::printf("created\t%s\n", std::get<UndoJournal::Created>(op).path.c_str());
     }
+    printFailures(engine);
+    std::printf("result\t%d done\t%d failed\n", engine.resolvedCount(), engine.failedCount());
+    const bool failed = engine.failedCount() > 0;
     if (!undo)
-        return 0;
+        return failed ? 1 : 0;
     engine.undoLastFix();
     const auto result = *engine.lastUndoResult();
     std::printf("undo\t%d restored\t%d failed\n", result.restored, result.failed);
-    return result.failed > 0 ? 1 : 0;
+    return failed || result.failed > 0 ? 1 : 0;
 }
 
 const Probe::Registration registration("checkup", "ROOT... [--fix] [--undo]", checkup);

@@ -1,4 +1,5 @@
-// hangul [--nfd] [--apply] ROOT...: status, path, new name (and the failure text) per item.
+// hangul [--nfd] [--apply] ROOT...: status, path, new name (and the failure text) per item, then
+// "link", status, path, new text (and the failure text) per link healed or rewritten.
 // sanitize [--apply] ROOT...: status, path, new name, issues (and the failure text) per item.
 // junk [--apply] ROOT...: status, kind, size, path, and where it went in the Trash (or the failure text).
 // Without --apply the engines only scan. A summary goes to standard error; the exit code is 1 when
@@ -55,7 +56,11 @@ int hangul(const std::vector<std::string> &arguments)
     for (const auto &item : engine.items())
         std::printf("%s\t%s\t%s\t%s\n", stateName(item.status.kind), item.url.c_str(), item.newName.c_str(),
                     text(item.status.message).c_str());
-    Probe::printSummary(engine.items().size(), {{"already normalized", engine.alreadyNormalizedCount()},
+    for (const auto &link : engine.links.rows())
+        std::printf("link\t%s\t%s\t%s\t%s\n", stateName(link.status.kind), link.path.c_str(),
+                    link.newText.c_str(), text(link.status.message).c_str());
+    Probe::printSummary(engine.items().size(), {{"links", static_cast<long long>(engine.links.rows().size())},
+                                                {"already normalized", engine.alreadyNormalizedCount()},
                                                 {"unreadable", engine.unreadableCount()},
                                                 {"done", engine.doneCount()},
                                                 {"failed", engine.failedCount()}});

@@ -56,8 +56,8 @@ std::optional<int> exitCodeOf(const SingleInstance::Delivery &delivery)
 
 // Becomes the instance later launches hand over to, or, when another one holds the socket,
 // hands this launch's request to it and gives the exit code.
-std::optional<int> listenOrHandOver(SingleInstance &instance, AppDelegate &delegate,
-                                    const LaunchRequest &request)
+std::optional<int> listenOrHandOver(SingleInstance &instance, const LaunchSocketFolder &folder,
+                                    AppDelegate &delegate, const LaunchRequest &request)
 {
     // A relaunch waits for the quitting instance to let go; if it never does, the request goes
     // to it like any other launch's.
@@ -67,8 +67,10 @@ std::optional<int> listenOrHandOver(SingleInstance &instance, AppDelegate &deleg
         case SingleInstance::Listening::started:
             return std::nullopt;
         case SingleInstance::Listening::failed:
-            std::fprintf(stderr, "quillfern: cannot listen on %s; running without handing launches over.\n",
-                         QFile::encodeName(instance.socketPath()).constData());
+            std::fprintf(
+                stderr,
+                "quillfern: cannot listen on the launch socket in %s; running without handing launches over.\n",
+                QFile::encodeName(folder.name()).constData());
             return std::nullopt;
         case SingleInstance::Listening::taken:
             break;
@@ -98,16 +100,16 @@ SingleInstance::Listening serve(SingleInstance &instance, AppDelegate &delegate)
 }
 
 std::optional<int> handOver(const std::vector<std::string> &arguments,
-                            const std::optional<QString> &socketPath)
+                            const std::optional<LaunchSocketFolder> &socketFolder)
 {
     const LaunchRequest request = requestOf(arguments);
     // The screenshot hooks always run in their own process; a relaunch waits for the old one.
-    if (!socketPath || request.screenshotHook || request.relaunched)
+    if (!socketFolder || request.screenshotHook || request.relaunched)
         return std::nullopt;
-    return exitCodeOf(SingleInstance::send(*socketPath, request.toJson()));
+    return exitCodeOf(SingleInstance::send(socketFolder->socketPath(), request.toJson()));
 }
 
-int run(const std::vector<std::string> &arguments, const std::optional<QString> &socketPath)
+int run(const std::vector<std::string> &arguments, const std::optional<LaunchSocketFolder> &socketFolder)
 {
     InterfaceLanguage::install();
     const LaunchRequest request = requestOf(arguments);
@@ -122,9 +124,9 @@ int run(const std::vector<std::string> &arguments, const std::optional<QString> 
 
     BrindlowApp application;
     AppDelegate &delegate = application.delegate();
-    SingleInstance instance(socketPath.value_or(QString()));
-    if (socketPath) {
-        if (const auto exitCode = listenOrHandOver(instance, delegate, request))
+    SingleInstance instance(socketFolder ? socketFolder->socketPath() : QString());
+    if (socketFolder) {
+        if (const auto exitCode = listenOrHandOver(instance, *socketFolder, delegate, request))
             return *exitCode;
         // A quitting instance takes no more requests: a launch meanwhile starts afresh.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::close);

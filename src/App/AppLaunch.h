@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LaunchSocketFolder.h"
 #include "Platform/SingleInstance.h"
 
 #include <optional>
@@ -18,14 +19,14 @@ namespace AppLaunch {
 // when no instance runs (or the launch must run on its own). Needs only a QCoreApplication,
 // so it works without a display.
 std::optional<int> handOver(const std::vector<std::string> &arguments,
-                            const std::optional<QString> &socketPath);
+                            const std::optional<LaunchSocketFolder> &socketFolder);
 
 // Listens for later launches: each request is checked and answered at once on the instance's
 // own thread, and handled by the delegate on the main thread when the event loop gets to it.
 SingleInstance::Listening serve(SingleInstance &instance, AppDelegate &delegate);
 
 // The first launch: becomes the application. The arguments as raw bytes, the program first.
-// Call with the QApplication made. Without a socket path it runs without handing over.
-int run(const std::vector<std::string> &arguments, const std::optional<QString> &socketPath);
+// Call with the QApplication made. Without a socket folder it runs without handing over.
+int run(const std::vector<std::string> &arguments, const std::optional<LaunchSocketFolder> &socketFolder);
 
 } // namespace AppLaunch

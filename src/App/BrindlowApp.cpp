@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 
@@ -29,16 +30,24 @@ BrindlowApp::~BrindlowApp() = default;
 
 void BrindlowApp::start(bool launchedAsLoginItem)
 {
-    start(launchedAsLoginItem,
-          std::make_unique<TrayWatcher>(QDBusConnection::sessionBus(), &X11Desktop::hasSystemTray));
+    auto tray = std::make_unique<TrayWatcher>(QDBusConnection::sessionBus(), &X11Desktop::hasSystemTray);
+    // Heard from before the first look, so a tray that starts in between is not missed.
+    trayAnnouncements_ =
+        std::make_unique<X11Desktop::TrayAnnouncements>([watcher = QPointer<TrayWatcher>(tray.get())] {
+            if (watcher)
+                watcher->lookAgain();
+        });
+    start(launchedAsLoginItem, std::move(tray));
 }
 
 void BrindlowApp::start(bool launchedAsLoginItem, std::unique_ptr<TrayWatcher> tray)
 {
     const bool there = tray->isAvailable();
     start(launchedAsLoginItem, there);
-    if (there)
+    if (there) {
+        trayAnnouncements_.reset();
         return;
+    }
     trayWatcher_ = std::move(tray);
     connect(trayWatcher_.get(), &TrayWatcher::appeared, this, &BrindlowApp::trayAppeared,
             Qt::QueuedConnection);
@@ -73,6 +82,7 @@ void BrindlowApp::showTray()
 void BrindlowApp::trayAppeared()
 {
     trayWatcher_.reset();
+    trayAnnouncements_.reset();
     if (tray_)
         return;
     showTray();

@@ -226,7 +226,7 @@ void runUITestSteps(const QString &dir, const QUuid &session)
     sequence->wait(0.8).then([] { placeWindow(QSizeF(980, 660)); });
     sequence->wait(1.2).then(shot("1-dashboard.png")).then([engine] { engine().fixAll(); });
     sequence->wait(1.0).then(shot("2-done.png")).then([engine, session] {
-        Router::shared().openZip(engine().roots(), session);
+        Router::shared().openZip(engine().presentRoots(), session);
     });
     sequence->wait(1.2).then(shot("3-zip.png")).then([session] {
         Router::shared().request(Utility::sendCheckup, session);

@@ -42,7 +42,9 @@ void show(const UpdateCheckResult &result)
         box->setInformativeText(result.detail);
         break;
     }
-    box->addButton(QMessageBox::Ok);
+    // Esc and the title bar's close press OK, never the button that opens the page: without an
+    // escape button a box of two buttons cannot be closed but by a choice.
+    box->setEscapeButton(box->addButton(QMessageBox::Ok));
     // The feed's words (and a server's error text) are shown as they are, never read as markup
     // whose links would open.
     for (QLabel *label : box->findChildren<QLabel *>())

@@ -1,6 +1,8 @@
 #include "App/X11Desktop.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -67,6 +69,39 @@ bool hasSystemTray()
     const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+TrayAnnouncements::TrayAnnouncements(std::function<void()> announced) : announced_(std::move(announced))
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    manager_ = atom(c, "MANAGER");
+    selection_ = atom(c, ("_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber())).constData());
+    if (manager_ == XCB_ATOM_NONE || selection_ == XCB_ATOM_NONE)
+        return;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    installed_ = true;
+}
+
+TrayAnnouncements::~TrayAnnouncements()
+{
+    if (installed_ && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool TrayAnnouncements::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto *announcement = static_cast<const xcb_client_message_event_t *>(message);
+    if (announcement->type == manager_ && announcement->format == 32 &&
+        announcement->data.data32[1] == selection_)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), announced_, Qt::QueuedConnection);
+    return false; // Qt's own tray code hears it too
 }
 
 std::optional<std::uint32_t> timestampOf(const QByteArray &startupId)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +17,26 @@ namespace X11Desktop {
 
 // An XEmbed tray owns the "_NET_SYSTEM_TRAY_S<screen>" selection.
 bool hasSystemTray();
+
+// Tells, for as long as it lives, each time an XEmbed tray starts: a tray that takes the selection
+// announces it with a "MANAGER" message on the root window, which reaches the program because Qt
+// listens to the root window's structure events. The call comes later from the event loop, never
+// from inside Qt's event handling.
+class TrayAnnouncements : public QAbstractNativeEventFilter {
+public:
+    explicit TrayAnnouncements(std::function<void()> announced);
+    ~TrayAnnouncements() override;
+    TrayAnnouncements(const TrayAnnouncements &) = delete;
+    TrayAnnouncements &operator=(const TrayAnnouncements &) = delete;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    std::function<void()> announced_;
+    std::uint32_t manager_ = 0;
+    std::uint32_t selection_ = 0;
+    bool installed_ = false;
+};
 
 // The window takes over the launch's startup: it carries the id, asks the window manager to
 // activate it with the time of the launch (so focus-stealing prevention lets it), and ends the

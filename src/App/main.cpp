@@ -16,12 +16,13 @@ int main(int argc, char **argv)
         std::setlocale(LC_ALL, "C.UTF-8");
     raiseDescriptorLimit();
 
-    const std::optional<QString> socketPath = SingleInstance::defaultSocketPath();
+    // Held open for the whole run: the socket and its lock are reached through it.
+    const std::optional<LaunchSocketFolder> socketFolder = LaunchSocketFolder::open();
     {
         // Handing over to a running instance needs no display, so no GUI application yet.
         QCoreApplication core(argc, argv);
         if (const auto exitCode =
-                AppLaunch::handOver(std::vector<std::string>(argv, argv + argc), socketPath))
+                AppLaunch::handOver(std::vector<std::string>(argv, argv + argc), socketFolder))
             return *exitCode;
     }
 
@@ -31,5 +32,5 @@ int main(int argc, char **argv)
 
     // The arguments as bytes (Qt has taken out its own options): file names need not be UTF-8.
     std::vector<std::string> arguments(argv, argv + argc);
-    return AppLaunch::run(arguments, socketPath);
+    return AppLaunch::run(arguments, socketFolder);
 }

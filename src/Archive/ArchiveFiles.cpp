@@ -15,23 +15,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-ZipError writeFailed(const fs::path &path)
-{
-    return ZipError::ioError(L("쓰기 실패: %@", FilePath::display(path)));
-}
-
-} // namespace
-
 void writeFile(std::span<const std::uint8_t> bytes, const fs::path &path)
 {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd.valid() || !writeAll(fd.get(), bytes))
-        throw writeFailed(path);
+        throw ZipError::ioError(FileError::writeFailed(path, errno));
     // A failed close can mean the data never reached the disk (NFS, a full disk).
     if (!fd.close() && errno != EINTR)
-        throw writeFailed(path);
+        throw ZipError::ioError(FileError::writeFailed(path, errno));
 }
 
 void makeDirectories(const fs::path &base, const std::vector<std::string> &components)

@@ -14,8 +14,8 @@
 // Shared helpers of the archive readers and writers and of the converters.
 
 // Writes the whole buffer to the path (created or truncated, mode 0644 before the umask;
-// symbolic links followed). Throws ZipError::ioError("쓰기 실패: <path>") when the open, a
-// write or the close fails; what was written before a failed write stays.
+// symbolic links followed). Throws ZipError::ioError("쓰기 실패: <path> (<reason>)") when the
+// open, a write or the close fails; what was written before a failed write stays.
 void writeFile(std::span<const std::uint8_t> bytes, const std::filesystem::path &path);
 
 // Creates base/c1, base/c1/c2, … (mode 0755; EEXIST counts as success). Throws

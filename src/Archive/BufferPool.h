@@ -15,7 +15,7 @@
 // Buffers that entries prepared ahead of an archive writer hold until it has written them. They
 // go back to the pool and serve the next entries, so their pages are touched once, whichever
 // thread takes them. A pool may have a budget: the buffers it holds, lent or free, never take
-// more memory together.
+// more memory together. Its buffers grow in steps of `growth` bytes.
 class BufferPool {
 public:
     // One buffer, back in the pool when the lease ends.
@@ -60,7 +60,11 @@ public:
         std::unique_ptr<ZipFormat::ScratchBuffer> buffer_;
     };
 
-    explicit BufferPool(std::size_t budget = std::numeric_limits<std::size_t>::max()) : budget_(budget) {}
+    explicit BufferPool(std::size_t budget = std::numeric_limits<std::size_t>::max(),
+                        std::size_t growth = ZipFormat::ScratchBuffer::step)
+        : budget_(budget), growth_(growth)
+    {
+    }
 
     // A buffer that grows as it is used (a pool without a budget only).
     Lease lease()
@@ -74,7 +78,7 @@ public:
             }
         }
         if (!buffer)
-            buffer = std::make_unique<ZipFormat::ScratchBuffer>();
+            buffer = std::make_unique<ZipFormat::ScratchBuffer>(growth_);
         return {this, std::move(buffer)};
     }
 
@@ -82,7 +86,7 @@ public:
     // buffers lent out now (free ones are let go to make room).
     std::optional<Lease> lease(std::size_t size)
     {
-        const std::size_t wanted = ZipFormat::ScratchBuffer::roundedUp(size);
+        const std::size_t wanted = ZipFormat::ScratchBuffer::roundedUp(size, growth_);
         std::unique_ptr<ZipFormat::ScratchBuffer> buffer;
         {
             const std::lock_guard lock(mutex_);
@@ -105,7 +109,7 @@ public:
                 return std::nullopt;
             held_ += wanted;
         }
-        buffer = std::make_unique<ZipFormat::ScratchBuffer>();
+        buffer = std::make_unique<ZipFormat::ScratchBuffer>(growth_);
         try {
             buffer->take(size);
         } catch (...) {
@@ -139,6 +143,7 @@ private:
     }
 
     const std::size_t budget_;
+    const std::size_t growth_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<ZipFormat::ScratchBuffer>> free_;
     std::size_t held_ = 0; // the capacity of every buffer of a budgeted pool, lent or free

@@ -13,38 +13,13 @@
 
 namespace {
 
-// A stored block holds at most this many bytes.
-constexpr std::size_t storedBlockMax = 0xFFFF;
-constexpr std::size_t storedBlockHeader = 5;
-
 // Room for the compressed form of a chunk whatever it holds: zlib's bound for one chunk, the
 // sync flush's marker and slack.
 std::size_t outputRoom()
 {
-    const std::size_t stored =
-        ChunkedDeflate::chunkSize + (ChunkedDeflate::chunkSize / storedBlockMax + 1) * storedBlockHeader;
-    return std::max<std::size_t>(compressBound(uLong(ChunkedDeflate::chunkSize)), stored) + 64;
-}
-
-// The data as stored blocks (the last one final when `last`), each beginning on a byte, as the
-// sync flush before them leaves the stream.
-std::size_t storeBlocks(std::span<const std::uint8_t> data, bool last, std::uint8_t *out)
-{
-    std::size_t at = 0;
-    std::size_t done = 0;
-    do {
-        const std::size_t n = std::min(storedBlockMax, data.size() - done);
-        const bool final = last && done + n == data.size();
-        out[at++] = final ? 1 : 0;
-        out[at++] = std::uint8_t(n);
-        out[at++] = std::uint8_t(n >> 8);
-        out[at++] = std::uint8_t(~n);
-        out[at++] = std::uint8_t(~n >> 8);
-        std::memcpy(out + at, data.data() + done, n);
-        at += n;
-        done += n;
-    } while (done < data.size());
-    return at;
+    return std::max<std::size_t>(compressBound(uLong(ChunkedDeflate::chunkSize)),
+                                 storedBlocksSize(ChunkedDeflate::chunkSize)) +
+           64;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "Core/DescribedError.h"
 #include "Core/FileError.h"
 
+#include <cerrno>
+
 enum class ZipErrorKind { corrupted, unsupported, ioError, notAZip, passwordRequired, wrongPassword };
 
 // Errors of the ZIP layer and the shared archive file helpers; its ioError wraps the file layer's
@@ -35,7 +37,7 @@ private:
 template <typename Step> auto writingZipOutput(const std::filesystem::path &target, Step &&step)
 {
     try {
-        return withinMemory(step, [&] { return ZipError::ioError(FileError::writeFailed(target)); });
+        return withinMemory(step, [&] { return ZipError::ioError(FileError::writeFailed(target, ENOMEM)); });
     } catch (const FileError &error) {
         throw ZipError::ioError(error);
     }

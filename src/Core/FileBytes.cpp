@@ -30,8 +30,13 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const fs::path &path, b
     if (fd < 0)
         return std::nullopt;
     std::optional<std::vector<std::uint8_t>> result;
+    int error = 0;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (S_ISREG(st.st_mode)) {
         std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
         std::size_t offset = 0;
         ssize_t n = 1;
@@ -52,8 +57,11 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const fs::path &path, b
         if (n == 0) {
             bytes.resize(offset);
             result = std::move(bytes);
+        } else {
+            error = errno;
         }
     }
     ::close(fd);
+    errno = error;
     return result;
 }

@@ -11,7 +11,9 @@ FileError::FileError(QString detail, int error)
 
 FileError FileError::writeFailed(const std::filesystem::path &path, int error)
 {
-    return FileError(L("쓰기 실패: %@", FilePath::display(path)), error);
+    if (error == 0)
+        return FileError(L("쓰기 실패: %@", FilePath::display(path)), error);
+    return FileError(L("쓰기 실패: %@ (%@)", FilePath::display(path), errorText(error)), error);
 }
 
 FileError FileError::folderFailed(int error)

@@ -64,12 +64,16 @@ protected:
 
     // Renames every pending row through rename(item) (ScanSupport::renamePending), telling the
     // watcher and observers of each row, and observers of the rows and the roots when any changed.
-    template <typename Item, typename Rename> void renamePending(std::vector<Item> &items, Rename rename)
+    // treated(index) is called after the watcher for every row, renamed or not.
+    template <typename Item, typename Rename, typename Treated = void (*)(int)>
+    void renamePending(
+        std::vector<Item> &items, Rename rename, Treated treated = [](int) {})
     {
         const auto [rootsChanged, anyChanged] =
-            ScanSupport::renamePending(items, scannedRoots_, rename, [this](int index, std::string &from) {
+            ScanSupport::renamePending(items, scannedRoots_, rename, [&](int index, std::string &from) {
                 if (renameWatcher_ && !from.empty())
                     renameWatcher_(index, from);
+                treated(index);
                 Q_EMIT itemChanged(index);
             });
         if (rootsChanged)

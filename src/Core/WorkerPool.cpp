@@ -227,12 +227,13 @@ void Stream::release()
     pipeline_->release();
 }
 
-void run(std::size_t count, unsigned workers, const std::function<void(std::size_t, unsigned)> &work,
+void run(std::size_t count, unsigned workers, std::size_t window,
+         const std::function<void(std::size_t, unsigned)> &work,
          const std::function<void(std::size_t)> &finish)
 {
     shareOneHeap();
     // On the heap: its mutex and slots are never a stack place that a later call reuses.
-    const auto pipeline = std::make_unique<Pipeline>(count, window(workers), work);
+    const auto pipeline = std::make_unique<Pipeline>(count, window, work);
     if (!pipeline->start(workers)) {
         for (std::size_t i = 0; i < count; ++i) {
             work(i, 0);

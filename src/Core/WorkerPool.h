@@ -63,10 +63,11 @@ private:
 };
 
 // Runs work(i, worker) on `workers` threads and finish(i) on the calling thread in the order of i,
-// with at most window(workers) items taken and not yet finished. An exception from work(i) is
-// thrown on the calling thread when item i's turn comes; every thread has ended before this
-// returns or throws.
-void run(std::size_t count, unsigned workers, const std::function<void(std::size_t, unsigned)> &work,
+// with at most `window` items taken and not yet finished. An exception from work(i) is thrown on
+// the calling thread when item i's turn comes; every thread has ended before this returns or
+// throws.
+void run(std::size_t count, unsigned workers, std::size_t window,
+         const std::function<void(std::size_t, unsigned)> &work,
          const std::function<void(std::size_t)> &finish);
 } // namespace detail
 
@@ -74,9 +75,11 @@ void run(std::size_t count, unsigned workers, const std::function<void(std::size
 // names the thread, for state of its own), then finish(i, result) on the calling thread in the
 // order of i. With one worker, or one item, both run on the calling thread, item after item. An
 // exception from prepare(i) is thrown from here when item i's turn comes, as if the items ran
-// one after the other; items after it are never finished.
+// one after the other; items after it are never finished. Short items may ask that up to `ahead`
+// of them be taken before the calling thread finishes them (window(workers) when that is more), so
+// that the workers keep busy while the calling thread waits for a processor.
 template <typename Prepare, typename Finish>
-void inOrder(std::size_t count, unsigned workers, Prepare &&prepare, Finish &&finish)
+void inOrder(std::size_t count, unsigned workers, Prepare &&prepare, Finish &&finish, std::size_t ahead = 0)
 {
     using Result = std::invoke_result_t<Prepare &, std::size_t, unsigned>;
     workers = unsigned(std::min<std::size_t>(workers, count));
@@ -85,10 +88,10 @@ void inOrder(std::size_t count, unsigned workers, Prepare &&prepare, Finish &&fi
             finish(i, prepare(i, 0u));
         return;
     }
-    const std::size_t ring = window(workers);
+    const std::size_t ring = std::max(window(workers), ahead);
     std::vector<std::optional<Result>> results(ring);
     detail::run(
-        count, workers,
+        count, workers, ring,
         [&](std::size_t i, unsigned worker) { results[i % ring].emplace(prepare(i, worker)); },
         [&](std::size_t i) {
             Result result = std::move(*results[i % ring]);

@@ -1,10 +1,8 @@
 #include "Platform/SingleInstance.h"
 
 #include "Core/Descriptor.h"
-#include "Core/ErrorText.h"
 #include "Platform/LaunchFrame.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 
@@ -12,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <list>
@@ -20,7 +17,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -117,37 +113,6 @@ Connect connectTo(const sockaddr_un &address, Descriptor &fd)
 QJsonObject failure(const char *error)
 {
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromLatin1(error)}};
-}
-
-void complain(const QString &text)
-{
-    std::fprintf(stderr, "quillfern: %s\n", text.toLocal8Bit().constData());
-}
-
-// Why a folder cannot hold the socket, if it cannot: only a real folder of the user's own that
-// nobody else may use keeps other users from listening in the socket's place. With `make`, a
-// missing folder is made private first.
-std::optional<QString> refusalOfPrivateFolder(const QByteArray &folder, bool make)
-{
-    if (make) {
-        if (::mkdir(folder.constData(), 0700) == 0)
-            ::chmod(folder.constData(), 0700); // the umask may have taken bits the owner needs
-        else if (errno != EEXIST)
-            return QStringLiteral("cannot make it (%1)").arg(errorText(errno));
-    }
-    struct stat status {};
-    if (::lstat(folder.constData(), &status) != 0)
-        return QStringLiteral("cannot read it (%1)").arg(errorText(errno));
-    if (S_ISLNK(status.st_mode))
-        return QStringLiteral("it is a symbolic link");
-    if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("it is not a folder");
-    if (status.st_uid != ::getuid())
-        return QStringLiteral("it belongs to user %1").arg(status.st_uid);
-    if ((status.st_mode & 077) != 0)
-        return QStringLiteral("others may use it (mode %1)")
-            .arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'));
-    return std::nullopt;
 }
 
 } // namespace
@@ -326,23 +291,6 @@ SingleInstance::SingleInstance(QString socketPath, QObject *parent)
 SingleInstance::~SingleInstance()
 {
     close();
-}
-
-std::optional<QString> SingleInstance::defaultSocketPath()
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    // A runtime folder is the session's to make; the fallback is made here.
-    const bool fallback = folder.isEmpty() || !QDir(folder).exists();
-    if (fallback)
-        folder = QDir::tempPath() + QStringLiteral("/quillfern-%1").arg(::getuid());
-    if (const auto refusal = refusalOfPrivateFolder(bytesOf(folder), fallback)) {
-        complain(
-            QStringLiteral(
-                "not using the folder %1 for the launch socket: %2. Running without handing launches to a running instance.")
-                .arg(folder, *refusal));
-        return std::nullopt;
-    }
-    return folder + QStringLiteral("/quillfern.socket");
 }
 
 bool SingleInstance::isRunning(const QString &socketPath)

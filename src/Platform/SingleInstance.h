@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 // One running instance per user. The first process locks a file beside a local socket in a
 // folder private to the user and listens on the socket; later launches hand it one request each
@@ -66,11 +65,6 @@ public:
     // Whether something accepts connections on the socket.
     static bool isRunning(const QString &socketPath);
 
-    // The socket in $XDG_RUNTIME_DIR, else in "quillfern-UID" in the temporary folder, made with
-    // mode 0700. Nothing, with the reason on standard error, when the folder (either one) is a
-    // link, belongs to someone else or is open to others: then the program runs without handing
-    // launches over.
-    static std::optional<QString> defaultSocketPath();
     const QString &socketPath() const { return socketPath_; }
 
 private:

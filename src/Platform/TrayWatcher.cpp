@@ -1,21 +1,17 @@
 #include "Platform/TrayWatcher.h"
 
-#include "Core/Scheduler.h"
-
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QPointer>
 
 namespace {
 
 const QString watcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
 // A watcher that hangs must not hold up the start.
 constexpr int callTimeout = 1000;
-constexpr int pollInterval = 1000;
 
 } // namespace
 
@@ -52,38 +48,20 @@ bool TrayWatcher::isAvailable() const
     return saysYes(bus_.call(hostQuestion(), QDBus::Block, callTimeout));
 }
 
-void TrayWatcher::watch(int otherTrayPatience)
+void TrayWatcher::watch()
 {
     if (!watching_ && bus_.isConnected()) {
         watching_ = true;
         services_ =
             new QDBusServiceWatcher(watcherService, bus_, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(services_, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatcher::check);
+        connect(services_, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatcher::lookAgain);
         bus_.connect(watcherService, watcherPath, watcherInterface,
-                     QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(check()));
+                     QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(lookAgain()));
     }
-    if (otherTray_) {
-        pollsLeft_ = otherTrayPatience / pollInterval;
-        ++pollRound_;
-        pollLater();
-    }
-    check();
+    lookAgain();
 }
 
-void TrayWatcher::pollLater()
-{
-    if (pollsLeft_ <= 0 || announced_)
-        return;
-    Scheduler::main().after(pollInterval, [watcher = QPointer<TrayWatcher>(this), round = pollRound_] {
-        if (!watcher || watcher->pollRound_ != round || watcher->announced_)
-            return;
-        --watcher->pollsLeft_;
-        watcher->check();
-        watcher->pollLater();
-    });
-}
-
-void TrayWatcher::check()
+void TrayWatcher::lookAgain()
 {
     if (announced_)
         return;

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -21,11 +23,55 @@ namespace {
 constexpr qint64 maximumFeed = qint64{64} * 1024;
 // The whole check, however slowly the bytes trickle in.
 constexpr int checkTimeout = 30000;
+// The most a real version has: numbers per version, digits per number.
+constexpr qsizetype maximumVersionNumbers = 8;
+constexpr qsizetype maximumVersionDigits = 9;
 
 Updater *&installedUpdater()
 {
     static Updater *updater = nullptr;
     return updater;
+}
+
+// Why the feed could not be fetched, in the interface's language (Qt's own texts are English),
+// keeping what a question to the publisher needs: the server's HTTP status and the address.
+QString transferFailure(const QNetworkReply &reply)
+{
+    const QString host = reply.url().host();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    QString what;
+    if (status.isValid() && status.toInt() >= 400) {
+        what = L("업데이트 서버가 오류로 답했습니다. (HTTP %lld)", status.toInt());
+    } else {
+        switch (reply.error()) {
+        case QNetworkReply::HostNotFoundError:
+            what = L("업데이트 서버 %@을(를) 찾지 못했습니다.", host);
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            what = L("업데이트 서버 %@에 연결하지 못했습니다.", host);
+            break;
+        case QNetworkReply::SslHandshakeFailedError:
+            what = L("업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.", host);
+            break;
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError: // the transfer's own timeout
+            what = L("업데이트 서버가 제때 답하지 않았습니다.");
+            break;
+        default:
+            what = L("업데이트 정보를 받지 못했습니다.");
+            break;
+        }
+    }
+    return what + QLatin1Char('\n') + L("주소: %@", reply.url().toDisplayString(QUrl::RemoveUserInfo));
 }
 
 } // namespace
@@ -46,6 +92,16 @@ bool Updater::isVersion(const QString &text)
 {
     static const QRegularExpression numbers(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
     return numbers.match(text.trimmed()).hasMatch();
+}
+
+bool Updater::isReadableVersion(const QString &text)
+{
+    if (!isVersion(text))
+        return false;
+    const QStringList numbers = text.trimmed().split(QLatin1Char('.'));
+    return numbers.size() <= maximumVersionNumbers &&
+           std::all_of(numbers.begin(), numbers.end(),
+                       [](const QString &number) { return number.size() <= maximumVersionDigits; });
 }
 
 bool Updater::isNewer(const QString &candidate, const QString &current)
@@ -104,7 +160,7 @@ UpdateCheckResult FeedUpdater::evaluate(const QByteArray &feed, const QString &c
     } else {
         result.version = QString::fromUtf8(feed).section(QLatin1Char('\n'), 0, 0).trimmed();
     }
-    if (!isVersion(result.version)) {
+    if (!isReadableVersion(result.version)) {
         result.version.clear();
         result.kind = UpdateCheckResult::Kind::failed;
         result.detail = L("업데이트 정보를 읽을 수 없습니다.");
@@ -163,7 +219,7 @@ void FeedUpdater::checkForUpdates()
             result.detail = progress->cutShort;
         } else if (reply->error() != QNetworkReply::NoError) {
             result.kind = UpdateCheckResult::Kind::failed;
-            result.detail = reply->errorString();
+            result.detail = transferFailure(*reply);
         } else {
             result = evaluate(progress->feed, current_);
         }

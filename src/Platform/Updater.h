@@ -30,6 +30,10 @@ public:
 
     // Whether the text is a version: dot-separated numbers ("1.2.0").
     static bool isVersion(const QString &text);
+    // Whether a feed's text can be read as a version: one no larger than any real version, at
+    // most eight numbers of at most nine digits each. A longer one is no release's, and would
+    // stretch the window that announces it past the screen.
+    static bool isReadableVersion(const QString &text);
     // Whether `candidate` is a later version than `current`: dot-separated numbers compared in
     // order by value, missing pieces counting as 0. A text that is no version is never later.
     static bool isNewer(const QString &candidate, const QString &current);
@@ -43,8 +47,9 @@ signals:
 // {"version": "1.2.0", "url": "https://…"} or a text whose first line is the version. Without an
 // address no check can start. A feed over 64 KiB fails as soon as that shows (its announced
 // length, or its bytes as they come), and so does a check that takes over 30 seconds in all; a
-// version that is not dot-separated numbers cannot be read; a "url" that is not a web page's
-// (https or http) is left out.
+// version that is not a readable version cannot be read; a "url" that is not a web page's
+// (https or http) is left out. A failed transfer is told in the interface's language, with the
+// server's HTTP status and the feed's address.
 class FeedUpdater : public Updater {
     Q_OBJECT
 

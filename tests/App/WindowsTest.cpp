@@ -37,15 +37,19 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using TestSupport::saveShot;
 
@@ -513,6 +517,30 @@ TEST(Updater, FeedCheckReportsTheResultAndBlocksASecondCheckMeanwhile)
     EXPECT_EQ(failed.first().first().value<UpdateCheckResult>().kind, UpdateCheckResult::Kind::failed);
 }
 
+// What went wrong is said in the interface's language, with where the feed was looked for.
+TEST(Updater, FailedFetchIsToldInTheInterfacesLanguage)
+{
+    TestSupport::TempDir dir;
+    const QString feed = QUrl::fromLocalFile(QString::fromStdString((dir / "none.json").native())).toString();
+    const struct {
+        QString system;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("en-US"), QStringLiteral("The update information could not be fetched.\nAddress: ")},
+        {QStringLiteral("ko-KR"), QStringLiteral("업데이트 정보를 받지 못했습니다.\n주소: ")},
+    };
+    for (const auto &c : cases) {
+        InterfaceLanguage::install({c.system});
+        FeedUpdater updater(feed, QStringLiteral("1.0.0"));
+        QSignalSpy finished(&updater, &Updater::checkFinished);
+        updater.checkForUpdates();
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(finished.first().first().value<UpdateCheckResult>().detail, c.said + feed);
+    }
+    InterfaceLanguage::install({QStringLiteral("C")});
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST(Updater, FeedIsReadWithinItsBoundAndOnlyAWebAddressIsOffered)
 {
     const struct {
@@ -609,6 +637,60 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 } // namespace
+
+namespace {
+
+// The box that shows the last check's result, if one is open.
+QMessageBox *updateResultBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("updateResult") && w->isVisible())
+            return qobject_cast<QMessageBox *>(w);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(Windows, NewVersionBoxClosesWithEscAndTheTitleBarsCloseWithoutOpeningThePage)
+{
+    UpdateCheck::presentResults();
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    UpdateCheckResult result;
+    result.kind = UpdateCheckResult::Kind::newVersion;
+    result.version = QStringLiteral("9.0");
+    result.address = QStringLiteral("https://example.com/get");
+    const struct {
+        const char *how;
+        std::function<void(QMessageBox &)> close;
+    } ways[] = {
+        {"Esc", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        // What the window manager sends for the title bar's close button.
+        {"title bar", [](QMessageBox &box) { box.windowHandle()->close(); }},
+    };
+    for (const auto &way : ways) {
+        emit updater.checkFinished(result);
+        QPointer<QMessageBox> box = updateResultBox();
+        ASSERT_NE(box, nullptr) << way.how;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box)) << way.how;
+        ASSERT_NE(box->findChild<QPushButton *>(), nullptr);
+        way.close(*box);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 5000)) << way.how;
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_TRUE(browser.opened.isEmpty()) << "closing is no choice of the download page";
+
+    // The longest version a feed may announce still fits on the screen.
+    result.version =
+        QStringLiteral("999999999.999999999.999999999.999999999.999999999.999999999.999999999.999999999");
+    ASSERT_TRUE(Updater::isReadableVersion(result.version));
+    emit updater.checkFinished(result);
+    QMessageBox *box = updateResultBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+    box->close();
+}
 
 TEST(SupportButton, ClickHandsTheSupportPageToTheDesktopAndDefaultsFollowTheLanguage)
 {

@@ -48,9 +48,12 @@ TEST(ArchiveFiles, WriteFileFailureNamesThePath)
         FAIL() << "expected an error";
     } catch (const ZipError &e) {
         EXPECT_EQ(e.kind(), ZipError::Kind::ioError);
-        EXPECT_EQ(e.detail(), QStringLiteral("쓰기 실패: ") + QString::fromStdString(target.native()));
-        EXPECT_EQ(e.description(), QStringLiteral("파일 처리 중 오류가 발생했습니다. (쓰기 실패: %1)")
-                                       .arg(QString::fromStdString(target.native())));
+        EXPECT_EQ(e.detail(), QStringLiteral("쓰기 실패: ") + QString::fromStdString(target.native()) +
+                                  QStringLiteral(" (No such file or directory)"));
+        EXPECT_EQ(
+            e.description(),
+            QStringLiteral("파일 처리 중 오류가 발생했습니다. (쓰기 실패: %1 (No such file or directory))")
+                .arg(QString::fromStdString(target.native())));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -100,7 +101,7 @@ void expectFullDiskFailure(const TestSupport::TempDir &dir, const std::string &n
     expectFullDiskFailure(
         dir, name,
         [](const std::filesystem::path &target) {
-            return ZipError::ioError(FileError::writeFailed(target)).description();
+            return ZipError::ioError(FileError::writeFailed(target, ENOSPC)).description();
         },
         failure);
 }

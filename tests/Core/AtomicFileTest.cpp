@@ -90,7 +90,8 @@ TEST(AtomicFile, FailureAndAbandonmentLeaveNothing)
     } catch (const FileError &error) {
         EXPECT_EQ(error.error(), ENOSPC);
         EXPECT_EQ(error.description().toStdString(),
-                  "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (dir / "disk/big.bin").native() + ")");
+                  "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (dir / "disk/big.bin").native() +
+                      " (No space left on device))");
     }
     EXPECT_TRUE(TestSupport::entriesBelow(dir / "disk").empty());
 }
@@ -110,7 +111,7 @@ TEST(AtomicFile, UnwritableFolderFailsAtOnce)
         }
     });
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(text, "쓰기 실패: " + (folder / "x.txt").native());
+    EXPECT_EQ(text, "쓰기 실패: " + (folder / "x.txt").native() + " (Permission denied)");
     EXPECT_TRUE(fs::is_empty(folder));
 }
 

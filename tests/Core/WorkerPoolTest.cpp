@@ -94,6 +94,42 @@ TEST(WorkerPool, finishesEveryItemInOrderOnTheCallingThread)
     EXPECT_EQ(runItems(1, 4).finished, upTo(1));
 }
 
+// Short items may ask for more of them to be taken ahead of the calling thread than two per worker:
+// while it is held up on its first item, the workers take exactly that many, and never more.
+TEST(WorkerPool, shortItemsRunFurtherAheadAsAsked)
+{
+    constexpr std::size_t ahead = 64;
+    for (const unsigned workers : {2u, 4u}) {
+        SCOPED_TRACE(workers);
+        std::atomic<std::size_t> prepared{0};
+        std::atomic<std::size_t> finished{0};
+        std::size_t preparedWhileHeld = 0;
+        std::vector<std::size_t> order;
+        WorkerPool::inOrder(
+            500, workers,
+            [&](std::size_t i, unsigned) {
+                EXPECT_LT(i, finished.load() + ahead);
+                ++prepared;
+                return i;
+            },
+            [&](std::size_t i, std::size_t result) {
+                EXPECT_EQ(result, i);
+                if (i == 0) {
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (prepared.load() < ahead && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    preparedWhileHeld = prepared.load();
+                }
+                order.push_back(i);
+                ++finished;
+            },
+            ahead);
+        EXPECT_EQ(preparedWhileHeld, ahead);
+        EXPECT_EQ(order, upTo(500));
+    }
+}
+
 // A failing item ends the run at its turn, with every item before it finished and none after.
 TEST(WorkerPool, aFailureIsThrownAtItsTurn)
 {

@@ -284,3 +284,30 @@ TEST(JunkCleanerPage, UnreadableFoldersShowThePermissionLine)
     EXPECT_EQ((permissionSeenByNobody<DSStoreCleanerView, DSStoreCleanerEngine>(dir / "tree")),
               "폴더 2개는 권한이 없어 살펴보지 못했습니다");
 }
+
+// A link that reaches nothing because its text spells a name in the other form is a row to
+// convert; after the conversion every link it rewrote is a row too, with the text it got.
+TEST(HangulFilenamePage, LinksAreRowsOfTheirOwn)
+{
+    TempDir dir;
+    const fs::path root = dir.folder("drop");
+    dir.file("drop/" + nfd + "/a.txt", "a");
+    fs::create_symlink(nfd + "/a.txt", root / "link");
+    fs::create_symlink(nfc + "/a.txt", root / "healed");
+    HangulFilenameView page(std::make_unique<HangulRenameEngine>());
+    drop(&page, {root});
+    ASSERT_EQ(rowCount(&page), 2);
+    EXPECT_EQ(text(row(&page, 1).name), "healed");
+    EXPECT_EQ(text(row(&page, 1).badge.text), "변환 대기");
+    EXPECT_EQ(summary(&page), "변환 대상 2개 · 이미 정상 4개");
+
+    page.bottomBar()->actionButton()->click();
+    ASSERT_EQ(rowCount(&page), 3);
+    EXPECT_EQ(summary(&page), "완료 3개 · 이미 정상 4개");
+    const ResultRow link = row(&page, 2);
+    EXPECT_EQ(text(link.name), "link");
+    EXPECT_EQ(text(link.newName), nfc + "/a.txt");
+    EXPECT_EQ(text(link.badge.text), "완료");
+    EXPECT_EQ(TestSupport::readBytes(root / "link"), "a");
+    EXPECT_EQ(TestSupport::readBytes(root / "healed"), "a");
+}

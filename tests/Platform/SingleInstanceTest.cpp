@@ -1,5 +1,7 @@
 #include "Platform/SingleInstance.h"
+#include "Core/Descriptor.h"
 #include "Platform/LaunchFrame.h"
+#include "Platform/LaunchSocketFolder.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using Outcome = SingleInstance::Delivery::Outcome;
@@ -235,6 +241,20 @@ TEST(LaunchFrame, ReadsAFrameInAnyPiecesAndRefusesMalformedOnes)
 
 namespace {
 
+// The socket is reached through the folder's descriptor, and lies in the folder itself.
+void expectSocketIn(const LaunchSocketFolder &found, const std::filesystem::path &folder)
+{
+    const std::filesystem::path socket = found.socketPath().toStdString();
+    EXPECT_EQ(socket.native().rfind("/proc/self/fd/", 0), 0u) << socket;
+    EXPECT_EQ(socket.filename(), "quillfern.socket");
+    struct stat through {};
+    struct stat named {};
+    ASSERT_EQ(::stat(socket.parent_path().c_str(), &through), 0) << socket;
+    ASSERT_EQ(::stat(folder.c_str(), &named), 0) << folder;
+    EXPECT_EQ(through.st_dev, named.st_dev);
+    EXPECT_EQ(through.st_ino, named.st_ino);
+}
+
 // The fallback folder's place: $TMPDIR/quillfern-UID, with no XDG_RUNTIME_DIR.
 class FallbackFolder : public ::testing::Test {
 protected:
@@ -251,12 +271,12 @@ protected:
         ::setenv("TMPDIR", savedTemp.constData(), 1);
     }
 
-    // The socket path, and what was said on standard error.
-    std::pair<std::optional<QString>, std::string> socketPath()
+    // The socket's folder, and what was said on standard error.
+    std::pair<std::optional<LaunchSocketFolder>, std::string> socketFolder()
     {
         testing::internal::CaptureStderr();
-        auto path = SingleInstance::defaultSocketPath();
-        return {path, testing::internal::GetCapturedStderr()};
+        auto found = LaunchSocketFolder::open();
+        return {std::move(found), testing::internal::GetCapturedStderr()};
     }
 
     TestSupport::TempDir dir;
@@ -270,15 +290,19 @@ protected:
 TEST_F(FallbackFolder, IsMadePrivateAndUsed)
 {
     const mode_t saved = ::umask(0277); // even a mask that takes the owner's own bits
-    const auto [path, said] = socketPath();
+    const auto [found, said] = socketFolder();
     ::umask(saved);
-    ASSERT_TRUE(path.has_value()) << said;
-    EXPECT_EQ(path->toStdString(), (folder / "quillfern.socket").native());
+    ASSERT_TRUE(found.has_value()) << said;
+    EXPECT_EQ(found->name().toStdString(), folder.native());
+    expectSocketIn(*found, folder);
     EXPECT_TRUE(said.empty());
     struct stat status {};
     ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
-    EXPECT_EQ(socketPath().first, path) << "an existing private folder is used as it is";
+    const auto again = socketFolder().first;
+    ASSERT_TRUE(again.has_value()) << "an existing private folder is used as it is";
+    EXPECT_EQ(again->name(), found->name());
+    expectSocketIn(*again, folder);
 }
 
 TEST_F(FallbackFolder, MadeBySomeoneElseOrOpenToOthersIsRefusedWithAReason)
@@ -313,8 +337,8 @@ TEST_F(FallbackFolder, MadeBySomeoneElseOrOpenToOthersIsRefusedWithAReason)
     }
     for (const auto &c : cases) {
         c.make();
-        const auto [path, said] = socketPath();
-        EXPECT_FALSE(path.has_value()) << c.name;
+        const auto [found, said] = socketFolder();
+        EXPECT_FALSE(found.has_value()) << c.name;
         EXPECT_NE(said.find(folder.native()), std::string::npos) << c.name << ": " << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << c.name << ": " << said;
         EXPECT_NE(said.find("without handing launches"), std::string::npos) << c.name << ": " << said;
@@ -367,18 +391,83 @@ TEST_F(RuntimeFolder, IsCheckedLikeTheFallbackAndRefusedWithAReason)
         c.make();
         ::setenv("XDG_RUNTIME_DIR", c.folder.c_str(), 1);
         testing::internal::CaptureStderr();
-        const auto path = SingleInstance::defaultSocketPath();
+        const auto found = LaunchSocketFolder::open();
         const std::string said = testing::internal::GetCapturedStderr();
         if (!c.reason) {
-            ASSERT_TRUE(path.has_value()) << c.name << ": " << said;
-            EXPECT_EQ(path->toStdString(), (c.folder / "quillfern.socket").native());
+            ASSERT_TRUE(found.has_value()) << c.name << ": " << said;
+            EXPECT_EQ(found->name().toStdString(), c.folder.native());
+            expectSocketIn(*found, c.folder);
             EXPECT_TRUE(said.empty()) << said;
             continue;
         }
-        EXPECT_FALSE(path.has_value()) << c.name;
+        EXPECT_FALSE(found.has_value()) << c.name;
         EXPECT_NE(said.find(c.folder.native()), std::string::npos) << c.name << ": " << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << c.name << ": " << said;
         EXPECT_NE(said.find("without handing launches"), std::string::npos) << c.name << ": " << said;
     }
     EXPECT_TRUE(std::filesystem::is_empty(run)) << "a runtime folder is never changed";
+}
+
+namespace {
+
+// A socket that listens at the path, as another account's instance would; closed when it goes.
+Descriptor listeningAt(const std::filesystem::path &path)
+{
+    Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.native().size());
+    EXPECT_EQ(::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << path;
+    EXPECT_EQ(::listen(fd.get(), 4), 0);
+    return fd;
+}
+
+ino_t inodeOf(const std::filesystem::path &path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST_F(RuntimeFolder, AFolderSwappedBetweenTheCheckAndTheUseIsNeverUsed)
+{
+    // The runtime folder lies in a folder that another account may write too.
+    const auto shared = dir.folder("shared");
+    ::chmod(shared.c_str(), 01777);
+    const auto run = dir.folder("shared/run");
+    ::chmod(run.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    const auto folder = LaunchSocketFolder::open();
+    ASSERT_TRUE(folder.has_value());
+
+    // Between the check and the use, the other account moves the checked folder aside and puts a
+    // folder of its own in its place, with its own instance's socket in it.
+    const auto moved = shared / "moved";
+    ASSERT_EQ(::rename(run.c_str(), moved.c_str()), 0);
+    std::filesystem::create_directory(run);
+    const Descriptor theirs = listeningAt(run / "quillfern.socket");
+    if (::getuid() == 0) { // only root can give them away; root could also write into them
+        ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown((run / "quillfern.socket").c_str(), 65534, 65534), 0);
+    }
+    ::chmod(run.c_str(), 0700);
+    const ino_t theirSocket = inodeOf(run / "quillfern.socket");
+
+    // This instance takes its lock and its socket in the checked folder only, and going, removes
+    // only its own socket.
+    {
+        SingleInstance instance(folder->socketPath());
+        ASSERT_EQ(instance.listen({}, {}), SingleInstance::Listening::started);
+        EXPECT_TRUE(std::filesystem::exists(moved / "quillfern.socket.lock"));
+        EXPECT_TRUE(SingleInstance::isRunning(QString::fromStdString((moved / "quillfern.socket").native())));
+        EXPECT_EQ(SingleInstance::send(folder->socketPath(), QJsonObject{}, 5000).outcome, Outcome::answered);
+        EXPECT_EQ(TestSupport::entriesBelow(run), std::set<std::string>{"quillfern.socket"});
+        EXPECT_EQ(inodeOf(run / "quillfern.socket"), theirSocket);
+    }
+    EXPECT_FALSE(std::filesystem::exists(moved / "quillfern.socket"));
+    EXPECT_EQ(TestSupport::entriesBelow(run), std::set<std::string>{"quillfern.socket"});
+    EXPECT_EQ(inodeOf(run / "quillfern.socket"), theirSocket);
+    EXPECT_TRUE(SingleInstance::isRunning(QString::fromStdString((run / "quillfern.socket").native())))
+        << "their instance still answers";
 }

@@ -133,25 +133,27 @@ TEST_F(TrayWatcherTest, AWatcherStartedWithItsHostCountsAtOnceAndAnotherTrayIsAs
         EXPECT_TRUE(already.isAvailable());
     }
 
-    // No bus at all, and an XEmbed-like tray that shows up on the third look.
+    // No bus at all, and an XEmbed-like tray that is asked again whenever one announces itself,
+    // however late: nothing is polled meanwhile.
     int looks = 0;
-    TrayWatcher other(QDBusConnection(QStringLiteral("no such bus")), [&] { return ++looks >= 3; });
+    bool trayThere = false;
+    TrayWatcher other(QDBusConnection(QStringLiteral("no such bus")), [&] {
+        ++looks;
+        return trayThere;
+    });
     QSignalSpy appeared(&other, &TrayWatcher::appeared);
-    other.watch(10000);
+    other.watch();
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(clock.pendingCount(), 0u);
+    clock.advance(10 * 60 * 1000);
+    EXPECT_EQ(looks, 1);
+    other.lookAgain(); // an announcement of something else: still no tray
     EXPECT_EQ(appeared.count(), 0);
-    clock.advance(1000);
-    EXPECT_EQ(appeared.count(), 0);
-    clock.advance(1000);
+    trayThere = true;
+    other.lookAgain();
     ASSERT_EQ(appeared.count(), 1);
     EXPECT_EQ(looks, 3);
-    clock.advance(10000);
-    EXPECT_EQ(looks, 3); // found: no more looks
-
-    // Past the patience nobody asks any more.
-    int late = 0;
-    TrayWatcher patient(QDBusConnection(QStringLiteral("no such bus")), [&] { return ++late > 100; });
-    patient.watch(1000);
-    clock.advance(60000);
-    EXPECT_LE(late, 2);
-    EXPECT_EQ(clock.pendingCount(), 0u);
+    other.lookAgain(); // found: no more looks, told once
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(appeared.count(), 1);
 }

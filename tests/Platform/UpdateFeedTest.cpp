@@ -22,6 +22,7 @@ struct Answer {
     QByteArray body;
     bool withLength = true;
     bool holdOpen = false;
+    bool hangUp = false; // closes the connection without a word
 };
 
 // A small HTTP/1.1 server answering each path from a table; unknown paths get 404.
@@ -51,6 +52,10 @@ private:
         const auto found = answers_.find(path);
         const Answer answer =
             found != answers_.end() ? found->second : Answer{"404 Not Found", {}, "no", true};
+        if (answer.hangUp) {
+            socket->abort();
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + answer.status + "\r\n" + answer.headers;
         if (answer.withLength)
             head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
@@ -99,6 +104,12 @@ TEST(UpdateFeed, ServedFeedsAreReadWithinTheBoundAndOnlyVersionsAreAnnounced)
         {"/big-unannounced", {"200 OK", {}, "9.0\n" + QByteArray(bound + 1, 'x'), false, true}},
         {"/big-announced", {"200 OK", "Content-Length: 10485760\r\n", "9.0\n", false, true}},
         {"/over-by-one", {"200 OK", {}, full + "x", false}},
+        // Versions no release has: a page of digits, a number too large, too many numbers.
+        {"/digits", {"200 OK", {}, QByteArray(5000, '9') + "\n"}},
+        {"/huge-number.json",
+         {"200 OK", {}, R"({"version": "1.1000000000", "url": "https://example.com/"})"}},
+        {"/nine-numbers", {"200 OK", {}, "1.2.3.4.5.6.7.8.9\n"}},
+        {"/largest", {"200 OK", {}, "999999999.1.2.3.4.5.6.7\n"}},
     });
 
     using Kind = UpdateCheckResult::Kind;
@@ -123,6 +134,10 @@ TEST(UpdateFeed, ServedFeedsAreReadWithinTheBoundAndOnlyVersionsAreAnnounced)
         {"/big-unannounced", Kind::failed, "", tooLarge},
         {"/big-announced", Kind::failed, "", tooLarge},
         {"/over-by-one", Kind::failed, "", tooLarge},
+        {"/digits", Kind::failed, "", unreadable},
+        {"/huge-number.json", Kind::failed, "", unreadable},
+        {"/nine-numbers", Kind::failed, "", unreadable},
+        {"/largest", Kind::newVersion, "999999999.1.2.3.4.5.6.7", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -142,6 +157,40 @@ TEST(UpdateFeed, ServedFeedsAreReadWithinTheBoundAndOnlyVersionsAreAnnounced)
     EXPECT_NE(missing.detail, unreadable);
     EXPECT_NE(missing.detail, tooLarge);
     EXPECT_FALSE(missing.detail.isEmpty());
+}
+
+TEST(UpdateFeed, FailedTransfersAreToldInTheInterfacesLanguageWithTheStatusAndTheAddress)
+{
+    FeedServer server({
+        {"/forbidden", {"403 Forbidden", {}, "no"}},
+        {"/broken", {"500 Internal Server Error", {}, "<html>oops</html>"}},
+        {"/hang-up", {"200 OK", {}, {}, true, false, true}},
+    });
+    // A port nobody listens on any more.
+    quint16 closedPort = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+        closedPort = gone.serverPort();
+    }
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort);
+    const struct {
+        QString url;
+        QString said;
+    } cases[] = {
+        {server.url("/none"), QStringLiteral("업데이트 서버가 오류로 답했습니다. (HTTP 404)")},
+        {server.url("/forbidden"), QStringLiteral("업데이트 서버가 오류로 답했습니다. (HTTP 403)")},
+        {server.url("/broken"), QStringLiteral("업데이트 서버가 오류로 답했습니다. (HTTP 500)")},
+        {server.url("/hang-up"), QStringLiteral("업데이트 서버 127.0.0.1에 연결하지 못했습니다.")},
+        {refused, QStringLiteral("업데이트 서버 127.0.0.1에 연결하지 못했습니다.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const UpdateCheckResult result = check(c.url);
+        EXPECT_EQ(result.kind, UpdateCheckResult::Kind::failed);
+        // What happened, then where: no English of the network library's own.
+        EXPECT_EQ(result.detail, c.said + QStringLiteral("\n주소: ") + c.url);
+    }
 }
 
 TEST(UpdateFeed, VersionsCompareNumberByNumberAndOnlyNumbers)
@@ -171,6 +220,18 @@ TEST(UpdateFeed, VersionsCompareNumberByNumberAndOnlyNumbers)
         EXPECT_EQ(Updater::isNewer(QString::fromLatin1(c.candidate), QString::fromLatin1(c.current)), c.newer)
             << c.candidate << " vs " << c.current;
     EXPECT_TRUE(Updater::isVersion(QStringLiteral(" 1.2.0 ")));
+    // A version is readable only as large as a real one can be.
+    const struct {
+        QString text;
+        bool readable;
+    } sizes[] = {
+        {QStringLiteral("1.2.0"), true},           {QStringLiteral("999999999.999999999"), true},
+        {QStringLiteral("1.2.3.4.5.6.7.8"), true}, {QStringLiteral("1.2.3.4.5.6.7.8.9"), false},
+        {QStringLiteral("1000000000"), false},     {QStringLiteral("1.0000000001"), false},
+        {QString(5000, QLatin1Char('9')), false},  {QStringLiteral("1.2.0 beta"), false},
+    };
+    for (const auto &c : sizes)
+        EXPECT_EQ(Updater::isReadableVersion(c.text), c.readable) << c.text.left(40).toStdString();
     EXPECT_FALSE(Updater::isVersion(QStringLiteral("1.2.0 beta")));
     EXPECT_FALSE(Updater::isVersion(QString()));
 }

@@ -40,7 +40,7 @@ std::optional<Parts> safePieces(std::string_view relative)
     return parts;
 }
 
-// The output's failures are the bridge's: "쓰기 실패: <path>".
+// The output's failures are the bridge's: "쓰기 실패: <path> (<reason>)".
 template <typename Step> auto writing(Step &&step)
 {
     try {
@@ -207,7 +207,7 @@ private:
     void copyInto(const Parts &from, AtomicFile &out)
     {
         const auto failed = [&] {
-            return Error::failed(L("쓰기 실패: %@", FilePath::display(out.target())));
+            return Error::failed(FileError::writeFailed(out.target(), errno).detail());
         };
         const Descriptor in = folder_.openForReading(from);
         if (!in.valid())

@@ -45,30 +45,36 @@ constexpr std::uint64_t wholeBufferTotal = std::uint64_t(48) << 20;
 constexpr std::size_t chunkSize = std::size_t(256) << 10;
 
 // A buffer reused from entry to entry: fresh pages for every entry would cost more in page faults
-// and clearing than the work itself. It grows in whole MiB (so entries of about one size share
-// it) and is never cleared, its bytes being written before they are read.
+// and clearing than the work itself. It grows in whole steps (by default whole MiB, so entries of
+// about one size share it) and is never cleared, its bytes being written before they are read.
 class ScratchBuffer {
 public:
     static constexpr std::size_t step = std::size_t(1) << 20;
+
+    explicit ScratchBuffer(std::size_t growth = step) : growth_(growth) {}
 
     std::span<std::uint8_t> take(std::size_t n)
     {
         if (capacity_ < n) {
             data_.reset();
             capacity_ = 0;
-            data_.reset(new std::uint8_t[roundedUp(n)]);
-            capacity_ = roundedUp(n);
+            data_.reset(new std::uint8_t[roundedUp(n, growth_)]);
+            capacity_ = roundedUp(n, growth_);
         }
         return {data_.get(), n};
     }
 
     std::size_t capacity() const { return capacity_; }
-    // What a buffer holding n bytes takes.
-    static std::size_t roundedUp(std::size_t n) { return (n + step - 1) / step * step; }
+    // What a buffer holding n bytes takes when it grows by `growth`.
+    static constexpr std::size_t roundedUp(std::size_t n, std::size_t growth = step)
+    {
+        return (n + growth - 1) / growth * growth;
+    }
 
 private:
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t capacity_ = 0;
+    std::size_t growth_;
 };
 
 inline std::uint16_t le16(const std::uint8_t *p)

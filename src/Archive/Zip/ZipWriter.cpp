@@ -15,6 +15,7 @@
 #include "Core/WorkerPool.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -49,17 +51,38 @@ constexpr std::uint32_t folderAttributes = (040755u << 16) | 0x10;
 // copy together within the whole-buffer bound); larger ones stream.
 constexpr std::uint64_t wholeFileLimit = wholeBufferTotal / 2;
 
+// Files above one piece and up to the whole-file bound are read and compressed in pieces, each
+// piece on its own by any worker, and joined into one DEFLATE stream by the writer: a few large
+// files keep every core busy, and each worker holds a few pieces at a time, not whole files (the
+// memory grows by well under 2 MiB a worker, its compressor included). A piece and its compressed
+// form (stored blocks at worst) each fit one step of the workers' buffers; pieces of a quarter MiB
+// cost under 1 % of the size that one compressor over the whole file would reach. Files encrypted
+// with the traditional cipher stay whole: its header needs the CRC of the whole file before the
+// data.
+constexpr std::size_t pieceStep = std::size_t(256) << 10;
+constexpr std::size_t pieceSize = pieceStep - (std::size_t(4) << 10);
+static_assert(storedBlocksSize(pieceSize) <= pieceStep);
+
 // The memory the writer's buffers share, whatever the number of cores: the writer's own work on
-// one entry (one read into memory, or the chunks of one streamed) and the entries the workers
-// have read and compressed ahead, which wait for their turn. An entry that does not fit beside
-// those waits for the writer, which then prepares it itself.
+// one entry (one read into memory, or the chunks of one streamed) and the entries and pieces the
+// workers have read and compressed ahead, which wait for their turn. One that does not fit beside
+// those waits for the writer, which then prepares it itself, alike.
 constexpr std::size_t memoryBudget = std::size_t(128) << 20;
 constexpr std::size_t writerShare = std::size_t(wholeBufferTotal);
 constexpr std::size_t workersShare = memoryBudget - writerShare;
+// Pieces and small entries take a few milliseconds each: at least this many may be ready ahead of
+// the writer (8 MiB of pieces), so that a few workers keep busy while it waits for a processor on a
+// loaded machine. Many workers have as many ahead in any case: two each.
+constexpr std::size_t itemsAhead = 32;
 
 ZipError tooLarge()
 {
     return ZipError::unsupported(L("ZIP64 (4GB 이상)"));
+}
+
+ZipError tooManyEntries()
+{
+    return ZipError::unsupported(L("ZIP64 (항목 65,535개 초과)"));
 }
 
 ZipError readFailed(const std::string &entryName)
@@ -199,10 +222,12 @@ private:
     std::unique_ptr<HmacSha1> mac_;
 };
 
-// The new archive, written through a buffer so that small entries become large writes.
+// The new archive, written through a buffer so that small entries become large writes; pieces and
+// entries of some size go to the file as they are, not copied into it first.
 class ArchiveSink {
 public:
     static constexpr std::size_t bufferSize = std::size_t(1) << 20;
+    static constexpr std::size_t directSize = std::size_t(64) << 10;
 
     explicit ArchiveSink(AtomicFile &file) : file_(file) { buffer_.reserve(bufferSize); }
 
@@ -210,9 +235,9 @@ public:
 
     void write(std::span<const std::uint8_t> bytes)
     {
-        if (buffer_.size() + bytes.size() > bufferSize)
+        if (buffer_.size() + bytes.size() > bufferSize || bytes.size() >= directSize)
             flush();
-        if (bytes.size() >= bufferSize) {
+        if (bytes.size() >= directSize) {
             file_.write(bytes);
             flushed_ += bytes.size();
         } else {
@@ -351,8 +376,9 @@ struct EntrySettings {
 
 // One entry made ready ahead of the writer: its fields and every byte after its local header, or
 // the open file, which the writer streams itself (above the whole-buffer bound) or prepares
-// itself (when the workers' share of memory had no room for it). A failure is kept for the writer
-// to throw when the entry's turn comes.
+// itself (when the workers' share of memory had no room for it). Or one piece of a file read in
+// pieces: its stored bytes and what they hold, unless it was left to the writer alike. A failure
+// is kept for the writer to throw when the entry's (the piece's) turn comes.
 struct PreparedEntry {
     EntryFields fields;
     Bytes extra;
@@ -362,8 +388,90 @@ struct PreparedEntry {
     Bytes suffix; // AES's authentication code
     std::unique_ptr<SourceFile> large;
     std::unique_ptr<SourceFile> deferred;
+    std::uint32_t pieceCrc = 0;
+    std::size_t piecePlain = 0;
+    bool pieceDeferred = false;
     std::exception_ptr failure;
 };
+
+// A file read in pieces, of the size it had when the archive was planned (bytes it gained since are
+// not read; bytes it lost fail it). Opened, and judged stored or DEFLATE from samples, once, by
+// whichever thread comes first: the one given the item that opens it, or one given a piece.
+struct PiecedFile {
+    std::uint64_t size = 0;
+    std::uint32_t pieces = 0;
+    std::once_flag opened;
+    std::unique_ptr<SourceFile> file;
+    bool store = false;
+    std::exception_ptr failure;
+
+    void open(const ZipWriter::Source &source)
+    {
+        openKeepingFailure(source);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // The same, the failure only kept for the pieces to throw.
+    void openKeepingFailure(const ZipWriter::Source &source)
+    {
+        std::call_once(opened, [&] {
+            try {
+                file = std::make_unique<SourceFile>(source);
+                if (file->size() < size)
+                    throw readFailed(source.entryName);
+                store = deflateWouldNotShrink(size, [&](std::uint64_t at, std::span<std::uint8_t> into) {
+                    return file->readAt(at, into);
+                });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    }
+};
+
+// Reads one piece into buffers of the pool and compresses it unless the file is stored; false when
+// the pool has no room for them (whoever prepares it next reads it again).
+bool readPiece(PreparedEntry &entry, const ZipWriter::Source &source, PiecedFile &file, std::uint32_t piece,
+               BufferPool &pool)
+{
+    const std::uint64_t at = std::uint64_t(piece) * pieceSize;
+    const auto size = std::size_t(std::min<std::uint64_t>(pieceSize, file.size - at));
+    std::optional<BufferPool::Lease> plain = pool.lease(size);
+    if (!plain)
+        return false;
+    const auto bytes = plain->take(size);
+    if (file.file->readAt(at, bytes) != size)
+        throw readFailed(source.entryName);
+    entry.pieceCrc = crc32(bytes);
+    entry.piecePlain = size;
+    if (file.store) {
+        entry.stored = bytes;
+        entry.storedBuffer = std::move(*plain);
+        return true;
+    }
+    std::optional<BufferPool::Lease> packed = pool.lease(storedBlocksSize(size));
+    if (!packed)
+        return false;
+    const auto room = packed->take(storedBlocksSize(size));
+    entry.stored = room.first(deflatePiece(bytes, piece + 1 == file.pieces, room));
+    entry.storedBuffer = std::move(*packed);
+    return true;
+}
+
+// Reads and compresses one piece; safe on any thread.
+PreparedEntry preparePiece(const ZipWriter::Source &source, PiecedFile &file, std::uint32_t piece,
+                           BufferPool &pool)
+{
+    PreparedEntry entry;
+    try {
+        file.open(source);
+        entry.pieceDeferred = !readPiece(entry, source, file, piece, pool);
+    } catch (...) {
+        entry.failure = std::current_exception();
+    }
+    return entry;
+}
 
 // Stored or DEFLATE, whichever is smaller, decided in memory, then encrypted in place. `packed`
 // has room for the compressed copy when it may be needed.
@@ -470,19 +578,40 @@ public:
             });
         EntryFields f =
             streamPass(source, file, encrypted, knownCrc, store ? methodStored : methodDeflate, extra);
-        if (!store && f.compressedSize - (encrypted ? Encryptor::overhead(settings_.kind()) : 0) >=
-                          f.uncompressedSize) {
-            sink_.truncate(start);
-            file.rewind();
-            f = streamPass(source, file, encrypted, knownCrc, methodStored, extra);
-        }
+        if (!store && !shrank(f, encrypted))
+            f = againStored(source, file, start, encrypted, knownCrc, extra);
         if (encrypted && settings_.kind() == Encryptor::Kind::traditional && f.crc != knownCrc)
             throw readFailed(source.entryName); // the file changed between the two reads
         sink_.writeAt(start, localHeader(f, source.entryName, extra));
         return f;
     }
 
+    // Whether an entry written with DEFLATE came out smaller than the file.
+    bool shrank(const EntryFields &f, bool encrypted) const
+    {
+        return f.compressedSize - (encrypted ? Encryptor::overhead(settings_.kind()) : 0) <
+               f.uncompressedSize;
+    }
+
+    // Writes an entry that began at `start` again, stored (not with the traditional cipher, whose
+    // header needs the CRC first).
+    EntryFields rewriteStored(const ZipWriter::Source &source, SourceFile &file, std::uint64_t start,
+                              Bytes &extra)
+    {
+        EntryFields f = againStored(source, file, start, settings_.encrypts(source), 0, extra);
+        sink_.writeAt(start, localHeader(f, source.entryName, extra));
+        return f;
+    }
+
 private:
+    EntryFields againStored(const ZipWriter::Source &source, SourceFile &file, std::uint64_t start,
+                            bool encrypted, std::uint32_t knownCrc, Bytes &extra)
+    {
+        sink_.truncate(start);
+        file.rewind();
+        return streamPass(source, file, encrypted, knownCrc, methodStored, extra);
+    }
+
     std::uint32_t crcOf(SourceFile &file)
     {
         const auto chunk = chunk_.take(chunkSize);
@@ -547,6 +676,75 @@ private:
     ArchiveSink &sink_;
     const EntrySettings &settings_;
     ScratchBuffer chunk_;
+};
+
+// Writes the files read in pieces: the local header with the first piece, the pieces as they come
+// (encrypted with AES as they pass), the sizes written back after the last.
+class PiecedEntryWriter {
+public:
+    PiecedEntryWriter(ArchiveSink &sink, const EntrySettings &settings, EntryStreamer &streamer)
+        : sink_(sink), settings_(settings), streamer_(streamer)
+    {
+    }
+
+    // Writes one piece; after the last, returns the fields the central record repeats, and `extra`
+    // receives the extra field. A piece the workers left to the writer is prepared here, in the
+    // writer's own buffers.
+    std::optional<EntryFields> write(const ZipWriter::Source &source, PiecedFile &file, std::uint32_t piece,
+                                     PreparedEntry &entry, BufferPool &writerBuffers, Bytes &extra)
+    {
+        if (entry.failure)
+            std::rethrow_exception(entry.failure);
+        const bool encrypted = settings_.encrypts(source);
+        if (piece == 0) {
+            start_ = sink_.offset();
+            fields_ = settings_.baseFields(source.entryName, encrypted,
+                                           file.store ? methodStored : methodDeflate, extra_);
+            sink_.write(localHeader(fields_, source.entryName, extra_));
+            dataStart_ = sink_.offset();
+            encryptor_.reset();
+            if (encrypted) {
+                encryptor_.emplace(settings_.kind(), settings_.password, 0);
+                sink_.write(encryptor_->prefix());
+            }
+            crc_ = 0;
+            plain_ = 0;
+        }
+        if (entry.pieceDeferred && !readPiece(entry, source, file, piece, writerBuffers))
+            throw std::bad_alloc(); // the writer's share always holds one piece
+        crc_ = crc32_combine(crc_, entry.pieceCrc, z_off_t(entry.piecePlain));
+        plain_ += entry.piecePlain;
+        if (encryptor_)
+            encryptor_->apply(entry.stored);
+        sink_.write(entry.stored);
+        if (piece + 1 < file.pieces)
+            return std::nullopt;
+
+        if (encryptor_)
+            sink_.write(encryptor_->suffix());
+        fields_.crc = crc_;
+        fields_.uncompressedSize = plain_;
+        fields_.compressedSize = sink_.offset() - dataStart_;
+        extra = extra_;
+        const std::unique_ptr<SourceFile> done = std::move(file.file);
+        if (!file.store && !streamer_.shrank(fields_, encrypted))
+            return streamer_.rewriteStored(source, *done, start_, extra);
+        checkLimits(fields_);
+        sink_.writeAt(start_, localHeader(fields_, source.entryName, extra));
+        return fields_;
+    }
+
+private:
+    ArchiveSink &sink_;
+    const EntrySettings &settings_;
+    EntryStreamer &streamer_;
+    std::uint64_t start_ = 0;
+    std::uint64_t dataStart_ = 0;
+    EntryFields fields_;
+    Bytes extra_;
+    std::optional<Encryptor> encryptor_;
+    std::uint32_t crc_ = 0;
+    std::uint64_t plain_ = 0;
 };
 
 // Writes one entry and returns the fields its central record repeats; `extra` receives its extra
@@ -645,40 +843,89 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
 {
     // Limits the reader would refuse are refused before any source is read.
     if (sources.size() > max16)
-        throw tooLarge();
-    for (const auto &source : sources) {
+        throw tooManyEntries();
+    const Encryption effective = password.empty() ? Encryption::none : encryption;
+    // The work in order: an item for each entry, or for each piece of a file read in pieces.
+    // A file read in pieces is opened and judged from samples by an item of its own, placed before
+    // the pieces of the file in pieces before it: while one worker does that, the others are not
+    // held up by it.
+    struct Item {
+        std::size_t source;
+        std::uint32_t piece;
+        bool opens = false;
+    };
+    std::vector<Item> items;
+    items.reserve(sources.size());
+    std::vector<std::unique_ptr<PiecedFile>> pieced(sources.size());
+    std::optional<std::size_t> previousPieces; // where the pieces of the last file in pieces begin
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source &source = sources[i];
         if (source.entryName.size() > max16)
             throw ZipError::unsupported(L("파일명"));
         struct stat st {};
-        if (source.filePath && !source.isDirectory && LongPath::stat(*source.filePath, st) == 0 &&
-            S_ISREG(st.st_mode) && std::uint64_t(st.st_size) + 28 > max32)
+        const bool file = source.filePath && !source.isDirectory &&
+                          LongPath::stat(*source.filePath, st) == 0 && S_ISREG(st.st_mode);
+        const auto size = std::uint64_t(file ? st.st_size : 0);
+        if (size + 28 > max32)
             throw tooLarge();
+        if (size > pieceSize && size <= wholeFileLimit && effective != Encryption::traditional) {
+            auto &plan = pieced[i] = std::make_unique<PiecedFile>();
+            plan->size = size;
+            plan->pieces = std::uint32_t((size + pieceSize - 1) / pieceSize);
+            items.insert(items.begin() + std::ptrdiff_t(previousPieces.value_or(items.size())), {i, 0, true});
+            previousPieces = items.size();
+            for (std::uint32_t piece = 0; piece < plan->pieces; ++piece)
+                items.push_back({i, piece});
+        } else {
+            items.push_back({i, 0});
+        }
     }
 
     // Not a structured binding: clang 14 (the fuzz build) does not let the lambda below capture one.
     const std::pair<std::uint16_t, std::uint16_t> dos = dosDateTime(std::chrono::system_clock::now());
-    const Encryption effective = password.empty() ? Encryption::none : encryption;
 
     writingZipOutput(file.target(), [&] {
         ArchiveSink sink(file);
         const EntrySettings settings{effective, password, dos.first, dos.second};
         EntryStreamer streamer(sink, settings);
-        BufferPool buffers(workersShare);
+        PiecedEntryWriter piecedWriter(sink, settings, streamer);
+        BufferPool buffers(workersShare, pieceStep);
         BufferPool writerBuffers(writerShare);
         Bytes central;
         Bytes extra;
-        // Entries are read, compressed and encrypted ahead on worker threads and written here in
-        // their order; a failure is thrown when its entry's turn comes, as in a plain loop.
+        std::uint64_t offset = 0;
+        // Entries (and pieces) are read, compressed and encrypted ahead on worker threads and
+        // written here in their order; a failure is thrown when its turn comes, as in a plain loop.
         WorkerPool::inOrder(
-            sources.size(), WorkerPool::threads(),
-            [&](std::size_t i, unsigned) { return prepareEntry(sources[i], settings, buffers); },
+            items.size(), WorkerPool::threads(),
+            [&](std::size_t i, unsigned) {
+                const Item &item = items[i];
+                if (item.opens) {
+                    pieced[item.source]->openKeepingFailure(sources[item.source]);
+                    return PreparedEntry{};
+                }
+                if (PiecedFile *file = pieced[item.source].get())
+                    return preparePiece(sources[item.source], *file, item.piece, buffers);
+                return prepareEntry(sources[item.source], settings, buffers);
+            },
             [&](std::size_t i, PreparedEntry entry) {
-                const Source &source = sources[i];
-                const std::uint64_t offset = sink.offset();
-                if (offset > max32)
-                    throw tooLarge();
-                const EntryFields f =
-                    writeEntry(sink, streamer, source, entry, settings, writerBuffers, extra);
+                const Item &item = items[i];
+                if (item.opens)
+                    return;
+                const Source &source = sources[item.source];
+                if (item.piece == 0) {
+                    offset = sink.offset();
+                    if (offset > max32)
+                        throw tooLarge();
+                }
+                std::optional<EntryFields> written;
+                if (PiecedFile *file = pieced[item.source].get())
+                    written = piecedWriter.write(source, *file, item.piece, entry, writerBuffers, extra);
+                else
+                    written = writeEntry(sink, streamer, source, entry, settings, writerBuffers, extra);
+                if (!written)
+                    return;
+                const EntryFields &f = *written;
 
                 // Central record: signature, version made by, the shared fields, comment length,
                 // disk number, internal and external attributes, the local header's offset, name,
@@ -693,7 +940,8 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
                 append32(central, std::uint32_t(offset));
                 central.insert(central.end(), source.entryName.begin(), source.entryName.end());
                 central.insert(central.end(), extra.begin(), extra.end());
-            });
+            },
+            itemsAhead);
 
         const std::uint64_t centralOffset = sink.offset();
         if (centralOffset > max32 || central.size() > max32)

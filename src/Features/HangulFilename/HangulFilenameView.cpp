@@ -1,14 +1,15 @@
 #include "Features/HangulFilename/HangulFilenameView.h"
 
 #include "Core/Localization.h"
+#include "Core/Text.h"
 
 #include <QComboBox>
 
 namespace {
 
-RowBadge badge(const HangulRenameEngine::Item::Status &status)
+template <typename Status> RowBadge badge(const Status &status)
 {
-    using Kind = HangulRenameEngine::Item::Status::Kind;
+    using Kind = typename Status::Kind;
     switch (status.kind) {
     case Kind::pending:
         return RowBadge::capsule(L("변환 대기"));
@@ -33,9 +34,16 @@ ToolPageWidget::Setup HangulFilenameView::setup(HangulFilenameView *view)
          L("파일 선택…"),
          L("맥은 파일명을 분해형(NFD)으로 저장합니다. 한글은 \"ㅎㅏㄴㄱㅡㄹ ㅁㅜㄴㅅㅓ.hwp\"처럼 자모가 흩어져 보이고, 일본어는 탁점이 \"か゛っこう\"처럼 떨어져 나오며, 베트남어·유럽 언어는 성조·악센트 부호가 어긋납니다. 완성형(NFC)으로 변환하면 Windows에서도 \"한글 문서.hwp\"처럼 정상 표시되고, 검색·정렬도 제대로 동작합니다.")},
         {true, true, L("추가"), L("파일명을 검사할 파일이나 폴더를 선택하세요")},
-        rowsOf(
-            [view]() -> const auto & { return view->engine_->items(); },
-            [view](int i) { return view->row(i); }),
+        // The items, then the links they carry.
+        {[view] { return int(view->engine_->items().size() + view->engine_->links.rows().size()); },
+         [view](int i) {
+             const auto &items = view->engine_->items();
+             return std::size_t(i) < items.size()
+                        ? items[std::size_t(i)].id
+                        : view->engine_->links.rows()[std::size_t(i) - items.size()].id;
+         },
+         [view](int i) { return view->row(i); },
+         {}},
     };
 }
 
@@ -63,6 +71,16 @@ void HangulFilenameView::addPaths(const std::vector<std::filesystem::path> &path
 
 ResultRow HangulFilenameView::row(int index) const
 {
+    if (std::size_t(index) >= engine_->items().size()) {
+        // A link, with the text it gets.
+        const auto &link = engine_->links.rows()[std::size_t(index) - engine_->items().size()];
+        ResultRow row = ResultRow::forPath(link.path);
+        row.symbol = QStringLiteral("doc.fill");
+        row.newName = Text::lossyUtf8(link.newText);
+        row.badge = badge(link.status);
+        row.tooltip = link.status.message;
+        return row;
+    }
     const auto &item = engine_->items()[std::size_t(index)];
     const bool done = item.status.kind == HangulRenameEngine::Item::Status::Kind::done;
     ResultRow row = ResultRow::forPath(item.url);

@@ -95,6 +95,15 @@ void HangulRenameEngine::setForm(Form form)
 void HangulRenameEngine::rescan()
 {
     counted_ = 0;
+    links.beginScan(scannedRoots_);
+    // Names inside a package are never examined, but its links may reach what is renamed.
+    const auto noteLinksIn = [this](const auto &package) {
+        DirectoryScan quiet; // its folders are not the scan's to count
+        ScanSupport::walkBelow(quiet, package, [this](const ScanSupport::WalkEntry &entry) {
+            links.note(entry);
+            return entry.type().isDirectory;
+        });
+    };
     ScanSupport::WalkedSet walked(scannedRoots_.size());
     relist(items_, [&](const fs::path &root) {
         if (!walked.firstVisit(root))
@@ -102,8 +111,13 @@ void HangulRenameEngine::rescan()
         const bool isDirectory = ScanSupport::pathType(root).isDirectory;
         const std::string_view name = ScanSupport::lastComponent(root.native());
         examine(root.native(), name, isDirectory);
-        if (!isDirectory || isPackage(name))
+        links.noteRoot(root);
+        if (!isDirectory)
             return;
+        if (isPackage(name)) {
+            noteLinksIn(root.native());
+            return;
+        }
         ScanSupport::walkBelow(scan, root.native(), [&](const ScanSupport::WalkEntry &entry) {
             if (!walked.firstVisit(entry.path))
                 return false;
@@ -111,7 +125,12 @@ void HangulRenameEngine::rescan()
             if (type.error == ENOENT)
                 return false; // gone since the listing
             examine(entry.path, entry.name(), type.isDirectory);
-            return type.isDirectory && !isPackage(entry.name());
+            links.note(entry);
+            if (type.isDirectory && isPackage(entry.name())) {
+                noteLinksIn(entry);
+                return false;
+            }
+            return type.isDirectory;
         });
     });
     setAlreadyNormalizedCount(counted_);
@@ -174,6 +193,20 @@ private:
 
 void HangulRenameEngine::applyAll()
 {
+    links.startPass(scannedRoots_);
+    links.prepare(scannedRoots_,
+                  {items_.size(),
+                   [this](std::size_t i) -> std::optional<std::string_view> {
+                       if (items_[i].status.kind != Item::Status::Kind::pending)
+                           return std::nullopt;
+                       return items_[i].url;
+                   },
+                   [this](std::size_t i) -> std::optional<std::string_view> {
+                       if (items_[i].status.kind != Item::Status::Kind::done)
+                           return std::nullopt;
+                       return items_[i].newName;
+                   }},
+                  true);
     FolderRenamer renamer(scannedRoots_);
     const auto rename = [&renamer](const Item &item) {
         const std::string_view name = ScanSupport::lastComponent(item.url);
@@ -203,11 +236,15 @@ void HangulRenameEngine::applyAll()
         }
         return ScanSupport::Renamed{error, std::move(to)};
     };
-    renamePending(items_, rename);
+    // Each link is rewritten right after every rename it follows.
+    renamePending(items_, rename, [this](int index) { links.treated(std::size_t(index)); });
+    if (links.finish())
+        emit itemsChanged();
 }
 
 void HangulRenameEngine::leaveOut(const std::function<bool(const std::string &path)> &gone)
 {
+    links.leaveOut(gone);
     const auto left = std::remove_if(items_.begin(), items_.end(), [&](const Item &item) {
         return item.status.kind == Item::Status::Kind::pending && gone(item.url);
     });
@@ -248,7 +285,11 @@ std::optional<QString> HangulRenameEngine::brokenExample() const
 
 int HangulRenameEngine::count(Item::Status::Kind kind) const
 {
-    return int(ScanSupport::countWithStatus(items_, kind));
+    using LinkKind = LinkRepair::Row::Status::Kind;
+    static_assert(int(LinkKind::pending) == int(Item::Status::Kind::pending) &&
+                  int(LinkKind::done) == int(Item::Status::Kind::done) &&
+                  int(LinkKind::failed) == int(Item::Status::Kind::failed));
+    return int(ScanSupport::countWithStatus(items_, kind)) + links.count(LinkKind(kind));
 }
 
 void HangulRenameEngine::setAlreadyNormalizedCount(std::int64_t value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/LinkRepair.h"
 #include "Core/ScanEngine.h"
 
 #include <QObject>
@@ -16,7 +17,9 @@
 #include <vector>
 
 // Finds files and folders whose names are not in the chosen Unicode normalization form (Korean
-// names from a Mac are often decomposed) and renames them in place. Main thread only.
+// names from a Mac are often decomposed) and renames them in place. The symbolic links below the
+// roots are kept reaching what it renames (see LinkRepair); they are rows of their own, beside the
+// items: a link healed or rewritten is done, one that could not be rewritten failed. Main thread only.
 class HangulRenameEngine : public ScanEngine {
     Q_OBJECT
 
@@ -49,6 +52,10 @@ public:
 
     explicit HangulRenameEngine(QObject *parent = nullptr);
 
+    // The links below the roots, noted by the scan; their rows are counted with the items. An
+    // owner that renames more below the same roots (the send checkup) keeps them reaching it too.
+    LinkRepair links;
+
     Form form() const { return form_; }
     void setForm(Form form); // always rescans
     const std::vector<Item> &items() const { return items_; }
@@ -57,9 +64,10 @@ public:
     void rescan() override;
     void applyAll();
     // Drops the pending rows whose entries are gone(path) (taken away by another step since the
-    // scan): they are neither renamed nor counted.
+    // scan), links included: they are neither renamed nor counted.
     void leaveOut(const std::function<bool(const std::string &path)> &gone);
 
+    // Items and link rows.
     int pendingCount() const { return count(Item::Status::Kind::pending); }
     int doneCount() const { return count(Item::Status::Kind::done); }
     int failedCount() const { return count(Item::Status::Kind::failed); }
@@ -75,7 +83,11 @@ private:
     int count(Item::Status::Kind kind) const;
     void examine(const std::string &path, std::string_view name, bool isDirectory);
     void setAlreadyNormalizedCount(std::int64_t value);
-    void clearItems() override { items_.clear(); }
+    void clearItems() override
+    {
+        items_.clear();
+        links.clear();
+    }
     void resetCounts() override { setAlreadyNormalizedCount(0); }
 
     Form form_ = Form::nfc;

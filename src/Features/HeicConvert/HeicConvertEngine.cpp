@@ -13,6 +13,7 @@
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
+#include "Features/HeicConvert/HeifReferences.h"
 #include "Features/HeicConvert/JpegCoding.h"
 
 #include <libheif/heif.h>
@@ -452,8 +453,10 @@ HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, 
     try {
         const auto bytes = readRegularFile(photo);
         if (!bytes) {
-            struct stat st {};
-            if (const int error = found ? LongPath::stat(photo, st) : 0)
+            // A photo the scan found says why it cannot be read now; a dropped path that was never
+            // there, or an entry that is no file, holds no photo to read.
+            const int error = errno;
+            if (found && error != 0)
                 throw FileError(errorText(error), error);
             throw ioError("사진을 읽을 수 없습니다");
         }
@@ -510,6 +513,12 @@ std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std:
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         throw ioError("JPG 저장 실패");
     std::unique_ptr<heif_image_handle, HandleFree> handle(rawHandle);
+    // The decoder cannot decode an image predicted from others: it would give a grey picture.
+    heif_item_id primary = 0;
+    if (heif_context_get_primary_image_ID(context.get(), &primary).code != heif_error_Ok)
+        throw ioError("JPG 저장 실패");
+    if (HeifReferences::isPredicted(heif, primary))
+        throw ioError("다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다");
     const DecodingBudget::Share share(budget, workingSet(handle.get(), heif.size()));
 
     // Decoding applies the container's rotation, mirroring and crop, so the pixels come out upright.

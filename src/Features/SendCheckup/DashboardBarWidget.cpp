@@ -122,7 +122,8 @@ QWidget *DashboardBarWidget::makeCompletionBar()
 
     show_ = button(QStringLiteral("showInFileManager"), L("Finder에서 보기"), bar);
     show_->setIcon(SymbolIcon::icon(QStringLiteral("folder")));
-    connect(show_, &QPushButton::clicked, this, [this] { FileViewer::shared().showItems(engine_.roots()); });
+    connect(show_, &QPushButton::clicked, this,
+            [this] { FileViewer::shared().showItems(engine_.presentRoots()); });
     row->addWidget(show_);
 
     symbolButtons_ = {{undo_, undo_->text(), undo_->toolTip()},
@@ -134,14 +135,14 @@ QWidget *DashboardBarWidget::makeCompletionBar()
     zip_->setToolTip(L("정리된 파일을 Windows에서도 깨지지 않는 ZIP으로 바로 압축합니다."));
     PageStyle::makeProminent(zip_);
     connect(zip_, &QPushButton::clicked, this,
-            [this] { Router::shared().openZip(engine_.roots(), session_); });
+            [this] { Router::shared().openZip(engine_.presentRoots(), session_); });
     row->addWidget(zip_);
     return bar;
 }
 
 void DashboardBarWidget::share()
 {
-    QGuiApplication::clipboard()->setMimeData(FileClipboard::mimeData(engine_.roots()));
+    QGuiApplication::clipboard()->setMimeData(FileClipboard::mimeData(engine_.presentRoots()));
 }
 
 int DashboardBarWidget::totalPending(const SendCheckupEngine &engine)

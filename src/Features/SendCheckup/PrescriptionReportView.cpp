@@ -285,7 +285,7 @@ void PrescriptionReportView::refresh()
 {
     const SendCheckupEngine &e = engine_;
     const bool fixed = e.isFixed();
-    const QString summary = rootsSummary(e.roots());
+    const QString summary = rootsSummary(e.presentRoots());
 
     inference_->setVisible(!fixed);
     done_->setVisible(fixed);
@@ -315,10 +315,8 @@ void PrescriptionReportView::refresh()
     unreadableRow_->setVisible(warning.has_value());
     unreadable_->setText(warning.value_or(QString()));
 
-    const int resolved =
-        int(e.hangul.doneCount() + e.junk.trashedCount() + e.names.doneCount() + e.heic.doneCount());
-    const int failed =
-        int(e.hangul.failedCount() + e.junk.failedCount() + e.names.failedCount() + e.heic.failedCount());
+    const int resolved = e.resolvedCount();
+    const int failed = e.failedCount();
     doneTitle_->setText(failed >= 1 ? L("포르랑! %lld개 항목을 해결했어요 (%lld개 실패)", resolved, failed)
                                     : L("포르랑! %lld개 항목을 해결했어요", resolved));
     doneRoots_->setFullText(summary);

@@ -6,9 +6,9 @@
 #include "Core/ScanPaths.h"
 #include "Core/ScanRoots.h"
 #include "Core/Text.h"
-#include "Features/SendCheckup/LinkRepair.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <variant>
@@ -38,8 +38,10 @@ std::string nfcOf(std::string_view path)
 // also a root that names the renamed entry in another normalisation.
 template <typename Engine> class RenameRecorder {
 public:
-    RenameRecorder(Engine &engine, std::vector<UndoJournal::Operation> &ops, PathList &roots, bool equivalent)
-        : engine_(engine), ops_(ops), roots_(roots), equivalent_(equivalent)
+    // treated(index) follows the journalling of each renamed row.
+    RenameRecorder(Engine &engine, std::vector<UndoJournal::Operation> &ops, PathList &roots, bool equivalent,
+                   std::function<void(int)> treated = {})
+        : engine_(engine), ops_(ops), roots_(roots), equivalent_(equivalent), treated_(std::move(treated))
     {
         ops.reserve(ops.size() + std::size_t(engine.pendingCount()));
         engine.setRenameWatcher([this](int index, std::string &from) { record(index, from); });
@@ -63,12 +65,15 @@ private:
             if (root != roots_.end())
                 *root = to;
         }
+        if (treated_)
+            treated_(index);
     }
 
     Engine &engine_;
     std::vector<UndoJournal::Operation> &ops_;
     PathList &roots_;
     bool equivalent_;
+    std::function<void(int)> treated_;
 };
 
 // The paths one step moved to the Trash: whether a path went with them (is one, or lies below one).
@@ -150,6 +155,23 @@ void SendCheckupEngine::attachToRouter()
 void SendCheckupEngine::setPendingArrival(PathList files)
 {
     Notify::assign(this, pendingArrival_, std::move(files), &SendCheckupEngine::pendingArrivalChanged);
+}
+
+PathList SendCheckupEngine::presentRoots() const
+{
+    if (!journal_)
+        return roots_;
+    PathList present;
+    for (const fs::path &root : roots_) {
+        const bool trashed =
+            std::any_of(journal_->operations().begin(), journal_->operations().end(), [&](const auto &op) {
+                const auto *moved = std::get_if<UndoJournal::Trashed>(&op);
+                return moved != nullptr && ScanSupport::isAtOrBelow(root.native(), moved->original());
+            });
+        if (!trashed)
+            present.push_back(root);
+    }
+    return present;
 }
 
 void SendCheckupEngine::setRoots(PathList roots)
@@ -237,6 +259,16 @@ QString SendCheckupEngine::inferenceMessage() const
     return L("문제를 찾지 못했어요 — 그대로 보내셔도 좋아요.");
 }
 
+int SendCheckupEngine::resolvedCount() const
+{
+    return hangul.doneCount() + junk.trashedCount() + names.doneCount() + int(heic.doneCount());
+}
+
+int SendCheckupEngine::failedCount() const
+{
+    return hangul.failedCount() + junk.failedCount() + names.failedCount() + int(heic.failedCount());
+}
+
 void SendCheckupEngine::addURLs(const PathList &urls)
 {
     if (ScanSupport::addRoots(roots_, urls))
@@ -302,43 +334,56 @@ void SendCheckupEngine::fixAll()
         }
     }
 
-    // Links that reach what the renames below move are kept reaching it.
-    const bool renaming =
-        (fixHangul_ && hangul.pendingCount() > 0) || (fixNames_ && names.pendingCount() > 0);
-    std::optional<LinkRepair> links;
-    if (renaming)
-        links.emplace(roots_);
+    // Links below the roots keep reaching what the renames below move (see LinkRepair); what a
+    // step did to a link is journalled once the step is done with it.
+    hangul.links.setWatcher([&ops](const LinkRepair::Rewrite &r) {
+        std::vector<UndoJournal::Inode> before;
+        for (const LinkRepair::Entry &entry : r.before)
+            before.push_back({entry});
+        ops.push_back(UndoJournal::relinked(r.path, r.oldText, r.newText, {r.after}, std::move(before)));
+    });
+    hangul.links.startPass(roots_);
 
     if (fixHangul_) {
         // Only what the diagnosis showed is renamed; what the junk step just took away is not
         // there to rename, which is no failure.
         hangul.leaveOut([&](const std::string &path) { return trashed.holds(path); });
-        const std::size_t first = ops.size();
         PathList roots = roots_;
         {
             RenameRecorder<HangulRenameEngine> recorder(hangul, ops, roots, false);
             hangul.applyAll();
         }
         setRoots(std::move(roots));
-        if (links)
-            links->follow(ops, first);
     }
 
     if (fixNames_) {
         names.clear();
         names.addURLs(roots_);
-        const std::size_t first = ops.size();
         PathList roots = roots_;
+        const auto &items = names.items();
+        hangul.links.prepare(
+            roots,
+            {items.size(),
+             [&items](std::size_t i) -> std::optional<std::string_view> {
+                 if (items[i].status.kind != FilenameSanitizerEngine::Item::Status::Kind::pending)
+                     return std::nullopt;
+                 return items[i].url.native();
+             },
+             [&items](std::size_t i) -> std::optional<std::string_view> {
+                 if (items[i].status.kind != FilenameSanitizerEngine::Item::Status::Kind::done)
+                     return std::nullopt;
+                 return ScanSupport::lastComponent(items[i].url.native());
+             }},
+            false);
         {
-            RenameRecorder<FilenameSanitizerEngine> recorder(names, ops, roots, true);
+            RenameRecorder<FilenameSanitizerEngine> recorder(
+                names, ops, roots, true, [this](int index) { hangul.links.treated(std::size_t(index)); });
             names.applyAll();
         }
+        hangul.links.finish();
         setRoots(std::move(roots));
-        if (links)
-            links->follow(ops, first);
     }
-    if (links)
-        links->rewrite(ops);
+    hangul.links.setWatcher({});
 
     // Undo reverses what this pass did: its journal replaces any earlier one, also when empty.
     setJournal(UndoJournal(std::move(ops)));

@@ -46,6 +46,9 @@ public:
     const PathList &pendingArrival() const { return pendingArrival_; }
     void setPendingArrival(PathList files);
     const PathList &roots() const { return roots_; }
+    // The roots still standing after the last pass: a dropped item the pass moved to the Trash (a
+    // .DS_Store dropped on its own) is neither shown nor handed on. Undo brings it back.
+    PathList presentRoots() const;
     bool isFixed() const { return isFixed_; }
     const std::optional<UndoJournal> &journal() const { return journal_; }
     const std::optional<UndoResult> &lastUndoResult() const { return lastUndoResult_; }
@@ -65,6 +68,10 @@ public:
     std::int64_t unreadableFolderCount() const;
     std::optional<QString> unreadableWarning() const;
     QString inferenceMessage() const;
+    // What the four checks resolved (renamed, moved to the Trash, converted, links rewritten) and
+    // what failed: the totals the dashboard shows after a pass.
+    int resolvedCount() const;
+    int failedCount() const;
 
     // Adds files and folders (each resolved to its real path, the path unchanged when that
     // fails; a path byte-equal to a held root is skipped) and rediagnoses.

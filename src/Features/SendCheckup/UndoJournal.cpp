@@ -2,9 +2,8 @@
 
 #include "Core/AtomicFile.h"
 #include "Core/ErrorText.h"
-#include "Core/Folder.h"
 #include "Core/ItemFolders.h"
-#include "Core/LinkText.h"
+#include "Core/LinkRepair.h"
 #include "Core/Localization.h"
 #include "Core/LongPath.h"
 #include "Core/RenameNoReplace.h"
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -84,10 +82,18 @@ bool undoRenamed(const UndoJournal::Renamed &op, UndoJournal::Inode entry)
     return true;
 }
 
-std::optional<UndoJournal::Inode> undoRelinked(const UndoJournal::Relinked &op)
+// Gives the link its old text back, if it is still the link the pass wrote (`link`, as it stands
+// now). Returns the link written.
+std::optional<LinkRepair::Entry> undoRelinked(const UndoJournal::Relinked &op, LinkRepair::Entry link,
+                                              ItemFolders &folders)
 {
     const auto &change = *op.change;
-    return UndoJournal::retarget(change.path, change.link, change.newText, change.oldText);
+    const int folder = folders.folderOf(std::string_view(change.path));
+    if (folder < 0)
+        return std::nullopt;
+    return LinkRepair::retarget(folder, fs::path(change.path).filename().native(), link, change.newText,
+                                change.oldText)
+        .made;
 }
 
 bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
@@ -150,7 +156,9 @@ std::optional<UndoJournal::Inode> UndoJournal::Inode::at(const std::string &path
     const auto id = Identity::of(path);
     if (!id)
         return std::nullopt;
-    Inode entry{id->device, id->inode};
+    Inode entry;
+    entry.device = id->device;
+    entry.inode = id->inode;
     if (id->birth)
         entry.birth = id->birth->first * 1'000'000'000 + id->birth->second;
     return entry;
@@ -198,10 +206,10 @@ UndoJournal::Operation UndoJournal::created(std::string path)
 }
 
 UndoJournal::Operation UndoJournal::relinked(std::string path, std::string oldText, std::string newText,
-                                             Inode link, Inode before)
+                                             Inode link, std::vector<Inode> before)
 {
     return Relinked{std::make_shared<const Relinked::Change>(
-        Relinked::Change{std::move(path), std::move(oldText), std::move(newText), link, before})};
+        Relinked::Change{std::move(path), std::move(oldText), std::move(newText), link, std::move(before)})};
 }
 
 std::optional<QString> UndoJournal::twoStepRename(const fs::path &current, const fs::path &target)
@@ -230,53 +238,6 @@ std::optional<QString> UndoJournal::twoStepRename(const fs::path &current, const
     return std::nullopt;
 }
 
-std::optional<UndoJournal::Inode> UndoJournal::retarget(const std::string &path, Inode link,
-                                                        std::string_view text, const std::string &newText)
-{
-    const fs::path at(path);
-    const std::string name = at.filename().native();
-    const Folder folder = Folder::open(at.parent_path(), false);
-    if (name.empty() || !folder.isOpen())
-        return std::nullopt;
-    const int fd = folder.descriptor();
-    // Whether `entry` is the link `inode` with the text `expected`.
-    const auto holds = [&](const std::string &entry, Inode inode, std::string_view expected) {
-        struct stat st {};
-        return folder.lstat(entry.c_str(), st) == 0 && S_ISLNK(st.st_mode) &&
-               Inode{st.st_dev, st.st_ino} == inode && linkText(fd, entry.c_str()) == expected;
-    };
-    const std::string temporary = hiddenName(".brindlow-link-");
-    if (::symlinkat(newText.c_str(), fd, temporary.c_str()) != 0)
-        return std::nullopt;
-    struct stat made {};
-    if (folder.lstat(temporary.c_str(), made) != 0)
-        return std::nullopt;
-    const Inode created{made.st_dev, made.st_ino};
-    const auto dropCreated = [&] {
-        if (holds(temporary, created, newText))
-            ::unlinkat(fd, temporary.c_str(), 0);
-    };
-
-    if (::renameat2(fd, temporary.c_str(), fd, name.c_str(), RENAME_EXCHANGE) == 0) {
-        // What was swapped out must be the link: anything else goes back.
-        if (!holds(temporary, link, text)) {
-            ::renameat2(fd, temporary.c_str(), fd, name.c_str(), RENAME_EXCHANGE);
-            dropCreated();
-            return std::nullopt;
-        }
-        ::unlinkat(fd, temporary.c_str(), 0);
-        return created;
-    }
-    // A file system that cannot swap two names: look, then replace.
-    const int error = errno;
-    if ((error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) || !holds(name, link, text) ||
-        ::renameat(fd, temporary.c_str(), fd, name.c_str()) != 0) {
-        dropCreated();
-        return std::nullopt;
-    }
-    return created;
-}
-
 UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &roots) const
 {
     // The folders kept open along the way are let go after every rename, which goes by path.
@@ -290,25 +251,34 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
     FolderSyncs syncs;
     Result result;
     result.reversed.assign(operations_.size(), false);
-    // A link the pass rewrote is a new entry, and its reversal another: a rename of that link
-    // journalled before is checked against the link standing now.
-    std::map<std::pair<dev_t, ino_t>, Inode> now;
-    for (const Operation &op : operations_)
-        if (const auto *l = std::get_if<Relinked>(&op))
-            now[{l->change->before.device, l->change->before.inode}] = l->change->link;
+    // A link the pass rewrote is a new entry, and its reversal another: an operation on an entry
+    // that a later rewrite replaced acts on what stands for it now.
+    LinkRepair::Replacements replaced;
+    std::vector<std::size_t> replacement(operations_.size() + 1); // of operation i: from [i] to [i + 1]
+    for (std::size_t i = 0; i < operations_.size(); ++i) {
+        replacement[i] = replaced.size();
+        if (const auto *l = std::get_if<Relinked>(&operations_[i]))
+            for (const Inode &before : l->change->before)
+                replaced.add(before, l->change->link);
+    }
+    replacement.back() = replaced.size();
+    // What stands now for an entry named by operation i, after the rewrites journalled after it.
+    const auto standing = [&](const Inode &entry, std::size_t i) {
+        const auto now = entry.known() ? replaced.standing(entry, replacement[i + 1]) : std::nullopt;
+        return now ? Inode{*now} : entry;
+    };
     for (std::size_t i = operations_.size(); i-- > 0;) {
         const Operation &op = operations_[i];
         bool ok = false;
         if (const auto *r = std::get_if<Renamed>(&op)) {
-            const auto swapped = now.find({r->entry().device, r->entry().inode});
-            ok = undoRenamed(*r, swapped == now.end() ? r->entry() : swapped->second);
+            ok = undoRenamed(*r, standing(r->entry(), i));
             reached.reset();
         } else if (const auto *t = std::get_if<Trashed>(&op)) {
             ok = undoTrashed(*t, folders());
         } else if (const auto *l = std::get_if<Relinked>(&op)) {
-            const auto made = undoRelinked(*l);
-            if (made)
-                now[{l->change->before.device, l->change->before.inode}] = *made;
+            const auto made = undoRelinked(*l, standing(l->change->link, i), folders());
+            for (std::size_t at = replacement[i]; made && at < replacement[i + 1]; ++at)
+                replaced.replace(at, *made);
             ok = made.has_value();
         } else {
             ok = undoCreated(std::get<Created>(op), folders());

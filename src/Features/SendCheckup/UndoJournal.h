@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/LinkRepair.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -18,19 +20,8 @@
 // over a large tree journals a rename for every name in it.
 class UndoJournal {
 public:
-    // An entry's device and inode; inode 0 when not known. Where the file system keeps a birth
-    // time it is kept too (in nanoseconds; 0 when not known), since inode numbers are reused as
-    // soon as a file is deleted; an entry whose birth time is not known matches on the rest.
-    struct Inode {
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::int64_t birth = 0;
-        bool known() const { return inode != 0; }
-        bool operator==(const Inode &other) const
-        {
-            return device == other.device && inode == other.inode &&
-                   (birth == 0 || other.birth == 0 || birth == other.birth);
-        }
+    // An entry's device, inode and birth time (see LinkRepair::Entry).
+    struct Inode : LinkRepair::Entry {
         // Of the entry at the path itself (a link is not followed).
         static std::optional<Inode> at(const std::string &path);
     };
@@ -83,16 +74,16 @@ public:
         std::string path;
         std::shared_ptr<const Identities> identities;
     };
-    // A symbolic link whose text the pass rewrote to follow a rename: where it stands, its text
-    // before and after, and the link before and after (a new text is a new entry, so a rename of
-    // the link journalled earlier names the one before).
+    // A symbolic link whose text the pass rewrote to follow its renames: where it stands, its text
+    // before and after, and the link standing now and those it replaced (a new text is a new entry,
+    // so a rename of the link journalled earlier names one of those).
     struct Relinked {
         struct Change {
             std::string path;
             std::string oldText;
             std::string newText;
             Inode link;
-            Inode before;
+            std::vector<Inode> before;
         };
         std::shared_ptr<const Change> change;
     };
@@ -113,7 +104,7 @@ public:
     // Records the file now standing at the path (call right after writing it).
     static Operation created(std::string path);
     static Operation relinked(std::string path, std::string oldText, std::string newText, Inode link,
-                              Inode before);
+                              std::vector<Inode> before);
 
     const std::vector<Operation> &operations() const { return operations_; }
     bool empty() const { return operations_.empty(); }
@@ -128,13 +119,6 @@ public:
     // temporary name in the same folder. Returns the error text, or nothing on success.
     static std::optional<QString> twoStepRename(const std::filesystem::path &current,
                                                 const std::filesystem::path &target);
-
-    // Gives the symbolic link at `path` (the entry `link`, whose text is `text`) the text
-    // `newText`. A new link is swapped in for it in one step, and whatever was swapped out is
-    // checked to be that link, else put back: nothing else standing there is ever replaced.
-    // Returns the new link, or nothing when it could not be done.
-    static std::optional<Inode> retarget(const std::string &path, Inode link, std::string_view text,
-                                         const std::string &newText);
 
 private:
     std::vector<Operation> operations_;

@@ -496,8 +496,8 @@ void TextEncodingEngine::replace(Converted &converted)
 
     try {
         converted.text.commit();
-    } catch (const FileError &) {
+    } catch (const FileError &error) {
         putBack();
-        throw FileError::writeFailed(file);
+        throw FileError::writeFailed(file, error.error());
     }
 }

@@ -126,6 +126,8 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
     Descriptor parent(::open(wanted.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
         throw notCreated(wanted);
+    // The failure names the last folder tried: the one the user would look for.
+    fs::path tried = wanted;
     for (int tries = 0; tries < raceTries; ++tries) {
         const auto made = freeName(wanted, [&](const fs::path &candidate) {
             if (hook)
@@ -138,6 +140,7 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
         });
         if (!made)
             return std::nullopt;
+        tried = *made;
         if (hook)
             hook(*made, Step::opening);
         const std::string name = made->filename().native();
@@ -152,7 +155,7 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
         }
         // Something else stands there now: it is left to whoever put it, and the next name taken.
     }
-    throw notCreated(wanted);
+    throw notCreated(tried);
 }
 
 ResultFolder::ResultFolder(Descriptor parent, Descriptor folder, fs::path path)

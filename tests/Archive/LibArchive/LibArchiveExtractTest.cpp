@@ -257,7 +257,8 @@ TEST(LibArchiveExtract, AFullDiskLeavesNoPartialFile)
         {{"first.txt", dir.file("src/first.txt", "first\n"), false}, {"big.bin", big, false}},
         LibArchive::WriteFormat::tarGz);
     EXPECT_EQ(errorOf([&] { extractAll(dir / "full.tar.gz", small); }),
-              Error::failed(QString::fromStdString("쓰기 실패: " + small.native() + "/big.bin")));
+              Error::failed(QString::fromStdString("쓰기 실패: " + small.native() +
+                                                   "/big.bin (No space left on device)")));
     EXPECT_EQ(entriesBelow(small), (std::set<std::string>{"first.txt"}));
 }
 
@@ -324,5 +325,6 @@ TEST(LibArchiveExtract, FileSystemFailuresAreReported)
     // A destination that is a file: the folders cannot be made and the write names its path.
     const auto notAFolder = dir.file("plain", "x");
     EXPECT_EQ(errorOf([&] { extractAll(fixtures() / "one.tar", notAFolder); }),
-              Error::failed(QString::fromStdString("쓰기 실패: " + notAFolder.native() + "/only.txt")));
+              Error::failed(QString::fromStdString("쓰기 실패: " + notAFolder.native() +
+                                                   "/only.txt (Not a directory)")));
 }

@@ -280,6 +280,6 @@ TEST(LibArchiveWrite, AFolderWithoutWritePermissionIsReported)
         }
         return std::string("extracted");
     });
-    EXPECT_EQ(extracted, "쓰기 실패: " + locked.native() + "/only.txt");
+    EXPECT_EQ(extracted, "쓰기 실패: " + locked.native() + "/only.txt (Permission denied)");
     EXPECT_TRUE(entriesBelow(locked).empty());
 }

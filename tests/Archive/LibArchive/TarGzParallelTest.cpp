@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 using namespace LibArchiveTesting;
@@ -104,7 +105,7 @@ TEST(TarGzParallel, FailuresAreTheSameWhateverTheWorkers)
     SourceBatch::expectFullDiskFailure(
         dir, "new.tar.gz",
         [](const fs::path &target) {
-            return Error::failed(FileError::writeFailed(target).detail()).description();
+            return Error::failed(FileError::writeFailed(target, ENOSPC).detail()).description();
         },
         failure);
 }

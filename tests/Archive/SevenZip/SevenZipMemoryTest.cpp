@@ -255,7 +255,7 @@ TEST(SevenZipMemory, FullDiskLeavesNoPartialFile)
     // The file that did not fit is removed; the one before it stays whole.
     EXPECT_EQ(writeFailure(
                   [&] { SevenZipReader::extract(dir / "full.7z", dir / "disk", false, {}, {}, password); }),
-              "쓰기 실패: " + (dir / "disk/zeros.bin").native());
+              "쓰기 실패: " + (dir / "disk/zeros.bin").native() + " (No space left on device)");
     EXPECT_EQ(TestSupport::entriesBelow(dir / "disk"), (std::set<std::string>{"a.txt"}));
     EXPECT_EQ(TestSupport::readBytes(dir / "disk/a.txt"), "first");
 
@@ -272,7 +272,7 @@ TEST(SevenZipMemory, FullDiskLeavesNoPartialFile)
             writeFailure([&] {
                 SevenZipWriter::create(dir / "disk/new.7z", {{"noise.bin", big, false}}, password, hidden);
             }),
-            "쓰기 실패: " + (dir / "disk/new.7z").native());
+            "쓰기 실패: " + (dir / "disk/new.7z").native() + " (No space left on device)");
         EXPECT_EQ(TestSupport::entriesBelow(dir / "disk"), (std::set<std::string>{"a.txt"}));
     }
 }

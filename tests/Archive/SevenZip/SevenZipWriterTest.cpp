@@ -308,13 +308,15 @@ TEST(SevenZipWriter, UnreadableSourcesStopBeforeAnythingIsWritten)
             return e.description().toStdString();
         }
     });
-    EXPECT_EQ(text, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (blocked / "x.7z").native() + ")");
+    EXPECT_EQ(text, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (blocked / "x.7z").native() +
+                        " (Permission denied))");
     EXPECT_TRUE(fs::is_empty(blocked));
     try {
         SevenZipWriter::create(dir / "no-such-folder/x.7z", {}, password, false);
         ADD_FAILURE() << "no error";
     } catch (const ZipError &e) {
-        EXPECT_EQ(e.detail().toStdString(), "쓰기 실패: " + (dir / "no-such-folder/x.7z").native());
+        EXPECT_EQ(e.detail().toStdString(),
+                  "쓰기 실패: " + (dir / "no-such-folder/x.7z").native() + " (No such file or directory)");
     }
 }
 

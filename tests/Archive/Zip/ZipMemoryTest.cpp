@@ -184,7 +184,8 @@ TEST(ZipMemory, fullDiskLeavesNoPartialFile)
     const auto input = ArchiveInput::open(zip);
     expectZipError(
         [&] { ZipReader::extract(ZipReader::readEntries(input), input, disk, false, std::nullopt, ""); },
-        ZipError::Kind::ioError, QString::fromStdString("쓰기 실패: " + (disk / "zeros.bin").native()));
+        ZipError::Kind::ioError,
+        QString::fromStdString("쓰기 실패: " + (disk / "zeros.bin").native() + " (No space left on device)"));
     EXPECT_EQ(TestSupport::entriesBelow(disk), std::set<std::string>{"small.txt"});
     std::filesystem::remove(disk / "small.txt");
 
@@ -198,7 +199,8 @@ TEST(ZipMemory, fullDiskLeavesNoPartialFile)
             ZipWriter::create(target, {{"noise.bin", dir.file("noise.bin", noise), false}}, "",
                               ZipWriter::Encryption::none);
         },
-        ZipError::Kind::ioError, QString::fromStdString("쓰기 실패: " + target.native()));
+        ZipError::Kind::ioError,
+        QString::fromStdString("쓰기 실패: " + target.native() + " (No space left on device)"));
     EXPECT_TRUE(TestSupport::entriesBelow(disk).empty());
 }
 
@@ -215,13 +217,15 @@ TEST(ZipMemory, allocationFailureIsTheFormatsError)
     const auto input = ArchiveInput::open(manyZip);
     const auto out = dir / "out.zip";
 
-    const FailingAllocations failing(1 << 20);
+    // Below the quarter MiB in which the writer reads and compresses.
+    const FailingAllocations failing(128 << 10);
     expectZipError([&] { ZipReader::readEntries(input); }, ZipError::Kind::corrupted,
                    QStringLiteral("메모리 부족"));
     expectZipError(
         [&] {
             ZipWriter::create(out, {{"big.bin", big, false}}, "", ZipWriter::Encryption::none);
         },
-        ZipError::Kind::ioError, QString::fromStdString("쓰기 실패: " + out.native()));
+        ZipError::Kind::ioError,
+        QString::fromStdString("쓰기 실패: " + out.native() + " (Cannot allocate memory)"));
     EXPECT_FALSE(std::filesystem::exists(out));
 }

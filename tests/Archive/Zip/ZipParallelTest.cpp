@@ -2,6 +2,7 @@
 // the one a single thread writes.
 #include "Archive/Zip/ZipReader.h"
 #include "Archive/Zip/ZipWriter.h"
+#include "Core/WorkerPool.h"
 
 #include "../SourceBatch.h"
 #include "ZipTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 
 using namespace ZipTest;
@@ -115,6 +117,59 @@ TEST(ZipParallel, everyThreadCountWritesTheSameArchive)
                 // Without encryption nothing is random: the bytes are the same.
                 EXPECT_TRUE(encryption != Encryption::none || more.bytes == one.bytes);
             });
+    }
+}
+
+// Files of a few MB (10 MB ones did not fit whole beside the others in the workers' memory) are
+// read and compressed in pieces by every worker, also when there are more workers than processors.
+// Whatever the number of workers, the archive is the same and the peers extract it.
+TEST(ZipParallel, filesInPiecesWriteTheSameArchiveWhateverTheWorkers)
+{
+    TestSupport::TempDir dir;
+    std::mt19937 gen(3);
+    const auto text = [&](std::size_t size) {
+        std::string out;
+        while (out.size() < size)
+            out += "줄 " + std::to_string(gen() % 9000) + " 누리함 조각 quillfern\n";
+        out.resize(size);
+        return out;
+    };
+    const auto noise = [&](std::size_t size) {
+        std::string out(size, '\0');
+        for (auto &c : out)
+            c = char(gen());
+        return out;
+    };
+    std::vector<ZipWriter::Source> sources;
+    const auto add = [&](const std::string &name, const std::string &bytes) {
+        sources.push_back({name, dir.file("src/" + name, bytes), false});
+    };
+    add("작은.txt", text(5000));
+    for (int i = 0; i < 3; ++i)
+        add("본문 " + std::to_string(i) + ".txt", text(10000000));
+    add("1MiB.txt", text(std::size_t(1) << 20));
+    add("잡음.bin", noise(3000000));
+    std::string turns; // whole pieces of noise between text: stored blocks among compressed ones
+    for (int i = 0; i < 6; ++i)
+        turns += i % 2 == 0 ? text(1500000) : noise(1500000);
+    add("섞임.bin", turns);
+    add("24MiB.txt", text(std::size_t(24) << 20));
+    add("끝.txt", text(100));
+    for (const Encryption encryption : {Encryption::none, Encryption::aes256}) {
+        SCOPED_TRACE(int(encryption));
+        const Made one = make(dir, sources, encryption, 1);
+        ASSERT_EQ(one.listing.size(), sources.size());
+        EXPECT_TRUE(one.contents == SourceBatch::contents(dir / "src"));
+        for (const unsigned threads : {8u, 40u}) {
+            SCOPED_TRACE(threads);
+            // More workers than this machine may have processors.
+            WorkerPool::setThreads(threads);
+            const Made many = make(dir, sources, encryption, threads);
+            WorkerPool::setThreads(0);
+            EXPECT_EQ(many.listing, one.listing);
+            EXPECT_TRUE(many.contents == one.contents);
+            EXPECT_TRUE(encryption != Encryption::none || many.bytes == one.bytes);
+        }
     }
 }
 

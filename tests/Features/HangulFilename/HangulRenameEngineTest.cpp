@@ -1,6 +1,7 @@
 #include "Features/HangulFilename/HangulRenameEngine.h"
 
 #include "Core/Text.h"
+#include "support/LinkShapes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -313,4 +314,102 @@ TEST(HangulRenameEngine, FolderSwappedForALinkSinceTheScanIsNotFollowed)
     EXPECT_EQ(engine.items()[0].status.message.toStdString(), "Not a directory");
     EXPECT_EQ(entriesBelow(dir / "elsewhere"), (std::set<std::string>{hangulNfd}));
     EXPECT_EQ(entriesBelow(dir / "shared/sub.old"), (std::set<std::string>{hangulNfd}));
+}
+
+// Links below the root keep reaching what the tool renames, whatever their shape; the way back
+// (decomposing the names again) gives every link its old text.
+TEST(HangulRenameEngineLinks, LinksFollowTheRenamesAndBack)
+{
+    TempDir dir;
+    const fs::path root = dir.folder("root");
+    const fs::path outside = dir.folder("outside");
+    const auto shapes = LinkShapes::make(dir, root, outside);
+    const auto before = LinkShapes::tree(root);
+    const auto reached = LinkShapes::reached(root, shapes, false);
+
+    HangulRenameEngine engine;
+    engine.addURLs({root});
+    EXPECT_EQ(engine.pendingCount(), LinkShapes::names); // no link is broken yet
+    engine.applyAll();
+    LinkShapes::expectFixed(root, outside, shapes, reached);
+    EXPECT_EQ(engine.links.rows().size(), LinkShapes::rewritten(shapes));
+    EXPECT_EQ(engine.doneCount(), int(LinkShapes::names + LinkShapes::rewritten(shapes)));
+    EXPECT_EQ(engine.failedCount(), 0);
+    for (const auto &row : engine.links.rows())
+        EXPECT_EQ(fs::read_symlink(row.path).native(), row.newText) << row.path;
+
+    engine.setForm(HangulRenameEngine::Form::nfd);
+    engine.applyAll();
+    EXPECT_EQ(engine.failedCount(), 0);
+    EXPECT_EQ(LinkShapes::tree(root), before);
+}
+
+// What a pass killed between its renames and the links' rewrites leaves: links that spell the
+// names in the other form. The next scan counts them, the next pass heals them, and removes the
+// hidden links a rewrite cut short left; other hidden names are not the tool's.
+TEST(HangulRenameEngineLinks, ANextPassHealsWhatAKilledOneLeft)
+{
+    const std::string ours = ".brindlow-link-0F3C2A9E-5B1D-4C7E-9A2B-6D8E1F0A3B4C";
+    for (const std::size_t renamed : {std::size_t(1), SIZE_MAX}) {
+        SCOPED_TRACE(renamed);
+        TempDir dir;
+        const fs::path root = dir.folder("root");
+        const fs::path outside = dir.folder("outside");
+        const auto shapes = LinkShapes::make(dir, root, outside);
+        const auto reached = LinkShapes::reached(root, shapes, false);
+        LinkShapes::composeNames(root, renamed);
+        fs::create_symlink("real", root / ours);
+        fs::create_symlink("gone", root / "real" / ours);
+        dir.file("root/.brindlow-link-0F3C2A9E-5B1D-4C7E-9A2B-6D8E1F0A3B4D", "a file of that name");
+        fs::create_symlink("real", root / ".brindlow-link-0f3c2a9e-5b1d-4c7e-9a2b-6d8e1f0a3b4c");
+
+        HangulRenameEngine engine;
+        engine.addURLs({root});
+        // Killed after the first rename: two links reach nothing, three names are left.
+        EXPECT_EQ(engine.pendingCount(), renamed == 1 ? 2 + 3 : 9);
+        engine.applyAll();
+        LinkShapes::expectFixed(root, outside, shapes, reached);
+        EXPECT_EQ(engine.failedCount(), 0);
+        EXPECT_FALSE(fs::is_symlink(root / ours));
+        EXPECT_FALSE(fs::is_symlink(root / "real" / ours));
+        EXPECT_TRUE(fs::is_regular_file(root / ".brindlow-link-0F3C2A9E-5B1D-4C7E-9A2B-6D8E1F0A3B4D"));
+        EXPECT_TRUE(fs::is_symlink(root / ".brindlow-link-0f3c2a9e-5b1d-4c7e-9a2b-6d8e1f0a3b4c"));
+    }
+}
+
+// A link whose folder may not be written keeps its text: a failed row with the system's reason,
+// counted with the rest; a later pass that may write there heals it.
+TEST(HangulRenameEngineLinks, ALinkThatCannotBeRewrittenFails)
+{
+    TempDir dir;
+    const fs::path root = dir.folder("root");
+    dir.file("root/" + hangulNfd + "/f.txt", "f");
+    fs::create_symlink("../" + hangulNfd + "/f.txt", dir.folder("root/locked") / "link");
+    fs::create_symlink(hangulNfd + "/f.txt", root / "open");
+    for (const char *folder : {"root", "root/locked"})
+        fs::permissions(dir / folder, fs::perms::all);
+    fs::permissions(root / hangulNfd, fs::perms::all);
+    ASSERT_EQ(::chmod((root / "locked").c_str(), 0555), 0);
+    const std::string result = TestSupport::runAsNobodyCapture([&] {
+        HangulRenameEngine engine;
+        engine.addURLs({root});
+        engine.applyAll();
+        std::string out =
+            std::to_string(engine.doneCount()) + " done, " + std::to_string(engine.failedCount()) + " failed";
+        for (const auto &row : engine.links.rows())
+            if (row.status.kind == LinkRepair::Row::Status::Kind::failed)
+                out += "; " + row.path + ": " + row.status.message.toStdString();
+        return out;
+    });
+    EXPECT_EQ(result, "2 done, 1 failed; " + (root / "locked/link").native() + ": Permission denied");
+    EXPECT_EQ(fs::read_symlink(root / "open").native(), hangulNfc + "/f.txt");
+    EXPECT_EQ(entriesBelow(root / "locked"), (std::set<std::string>{"link"}));
+
+    ASSERT_EQ(::chmod((root / "locked").c_str(), 0755), 0);
+    HangulRenameEngine engine;
+    engine.addURLs({root});
+    EXPECT_EQ(engine.pendingCount(), 1);
+    engine.applyAll();
+    EXPECT_EQ(fs::read_symlink(root / "locked/link").native(), "../" + hangulNfc + "/f.txt");
+    EXPECT_EQ(TestSupport::readBytes(root / "locked/link"), "f");
 }

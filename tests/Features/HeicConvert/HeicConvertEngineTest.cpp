@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -39,6 +42,79 @@ fs::path makeHeic(const fs::path &heic, const fs::path &jpeg, const QStringList 
         TestSupport::run("heif-enc", QStringList{"-q", "90"} + options + QStringList{q(jpeg), "-o", q(heic)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return heic;
+}
+
+std::string big(std::uint64_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+std::uint32_t readBig(const std::string &bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = at; i < at + 4; ++i)
+        value = value << 8 | std::uint8_t(bytes[i]);
+    return value;
+}
+
+std::string box(const std::string &type, const std::string &body)
+{
+    return big(8 + body.size(), 4) + type + body;
+}
+
+std::uint16_t read16(const std::string &bytes, std::size_t at)
+{
+    return std::uint16_t(std::uint8_t(bytes[at]) << 8 | std::uint8_t(bytes[at + 1]));
+}
+
+// Adds to a photo of heif-enc a 'pred' reference (the image `from` coded by prediction from the
+// image `to`) at the end of its 'iref' box, made at the end of the 'meta' box when there is none.
+// The data behind it moves, so the file offsets in 'iloc' move with it.
+void addPrediction(const fs::path &heic, std::uint16_t from, std::uint16_t to)
+{
+    std::string bytes = TestSupport::readBytes(heic);
+    const std::size_t meta = readBig(bytes, 0); // after the type box
+    ASSERT_EQ(bytes.substr(meta + 4, 4), "meta");
+    const std::size_t metaEnd = meta + readBig(bytes, meta);
+    std::size_t iloc = 0;
+    std::size_t iref = 0;
+    for (std::size_t at = meta + 12; at < metaEnd; at += readBig(bytes, at)) {
+        const std::string type = bytes.substr(at + 4, 4);
+        if (type == "iloc")
+            iloc = at;
+        else if (type == "iref")
+            iref = at;
+    }
+    ASSERT_NE(iloc, 0u);
+    std::string added = box("pred", big(from, 2) + big(1, 2) + big(to, 2));
+    if (iref == 0) {
+        added = box("iref", std::string(4, '\0') + added);
+        bytes.insert(metaEnd, added);
+    } else {
+        ASSERT_GT(iref, iloc);
+        ASSERT_EQ(bytes[iref + 8], '\0'); // 16-bit item numbers
+        bytes.insert(iref + readBig(bytes, iref), added);
+        bytes.replace(iref, 4, big(readBig(bytes, iref) + added.size(), 4));
+    }
+    bytes.replace(meta, 4, big(readBig(bytes, meta) + added.size(), 4));
+
+    // heif-enc writes 4-byte offsets, lengths and base offsets, and no extent index.
+    const int version = std::uint8_t(bytes[iloc + 8]);
+    ASSERT_EQ(bytes.substr(iloc + 12, 2), "\x44\x40");
+    const std::size_t items = read16(bytes, iloc + 14);
+    std::size_t at = iloc + 16;
+    for (std::size_t i = 0; i < items; ++i) {
+        at += 2;                                                    // item number
+        const bool inFile = version == 0 || read16(bytes, at) == 0; // not in 'idat'
+        at += version == 0 ? 2 : 4;                                 // construction method, data reference
+        if (inFile)
+            bytes.replace(at, 4, big(readBig(bytes, at) + added.size(), 4));
+        at += 4 + 2 + 8 * read16(bytes, at + 4);
+    }
+    TestSupport::writeBytes(heic, bytes);
 }
 
 std::string exif(const fs::path &file, const QStringList &tags)
@@ -231,6 +307,48 @@ TEST(HeicConvert, UnreadablePhotosFailAndLeaveNothing)
     EXPECT_EQ(engine.failedCount(), 4);
 }
 
+// An image coded by prediction from another image cannot be decoded on its own here (the decoder
+// gives a grey picture in its place): a photo whose main image is so coded, or a tile of it (heif-enc
+// makes a small photo a grid of one tile), fails and gets no JPEG. Another image predicted from
+// the main one leaves the main one as it is.
+TEST(HeicConvert, MainImagePredictedFromAnotherIsRefused)
+{
+    TempDir dir;
+    const std::pair large{makeJpeg(dir / "large1.jpg", 96, 64), makeJpeg(dir / "large2.jpg", 64, 96)};
+    const std::pair small{makeJpeg(dir / "small1.jpg", 32, 16), makeJpeg(dir / "small2.jpg", 16, 32)};
+    const std::string refused =
+        "파일 처리 중 오류가 발생했습니다. (다른 이미지를 참조해 저장된 사진이라 변환할 수 없습니다)";
+    const struct {
+        const char *name;
+        std::pair<fs::path, fs::path> images;
+        std::uint16_t from, to;
+        std::string status;
+    } cases[] = {
+        {"main", large, 1, 2, refused},
+        {"other", large, 2, 1, "other.jpg"},
+        {"tile", small, 1, 3, refused},
+    };
+    std::vector<fs::path> photos;
+    for (const auto &c : cases) {
+        photos.push_back(dir / (std::string(c.name) + ".heic"));
+        const auto made = TestSupport::run(
+            "heif-enc", {"-q", "90", q(c.images.first), q(c.images.second), "-o", q(photos.back())});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        addPrediction(photos.back(), c.from, c.to);
+    }
+    Engine engine;
+    engine.addURLs(photos);
+    engine.convertAll();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(engine.items()[i].status.text.toStdString(), cases[i].status) << cases[i].name;
+        EXPECT_EQ(fs::exists(dir / (std::string(cases[i].name) + ".jpg")), cases[i].status != refused);
+    }
+    QImage out(q(dir / "other.jpg"));
+    ASSERT_EQ(out.size(), QSize(96, 64));
+    EXPECT_GT(qRed(out.pixel(4, 4)), 200);
+    EXPECT_GT(qBlue(out.pixel(90, 60)), 200);
+}
+
 // A photo that was there at the scan and is gone before the conversion says why, as the system does.
 TEST(HeicConvert, PhotoGoneSinceTheScanFailsWithTheSystemsReason)
 {
@@ -256,9 +374,52 @@ TEST(HeicConvert, ReadOnlyFolderFailsWithoutPartialFile)
         engine.convertAll();
         return engine.items().empty() ? std::string() : engine.items()[0].status.text.toStdString();
     });
-    EXPECT_EQ(message, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "a.jpg").native() + ")");
+    EXPECT_EQ(message, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "a.jpg").native() +
+                           " (Permission denied))");
     EXPECT_FALSE(fs::exists(folder / "a.jpg"));
     ::chmod(folder.c_str(), 0755);
+}
+
+// A photo the user may not read and a disk too full for the copy: each failure says the system's
+// reason and leaves no JPEG.
+TEST(HeicConvert, FailuresSayTheSystemsReason)
+{
+    TempDir dir;
+    const auto photo = makeHeic(dir / "src.heic", makeJpeg(dir / "src.jpg", 64, 48));
+    const auto locked = dir.folder("locked");
+    fs::copy_file(photo, locked / "p.heic");
+    ::chmod((locked / "p.heic").c_str(), 0);
+    struct Case {
+        const char *what;
+        fs::path folder;
+        std::string detail;
+    };
+    std::vector<Case> cases{{"unreadable photo", locked, "Permission denied"}};
+    const auto full = dir / "full";
+    const TestSupport::SmallDisk disk(full, "64k");
+    if (disk.mounted()) {
+        fs::copy_file(photo, full / "p.heic");
+        const int filler = ::open((full / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        cases.push_back(
+            {"full disk", full, "쓰기 실패: " + (full / "p.jpg").native() + " (No space left on device)"});
+    }
+    for (const auto &c : cases) {
+        const std::string text = TestSupport::runAsNobodyCapture([&] {
+            Engine engine;
+            engine.addURLs({c.folder});
+            engine.convertAll();
+            return engine.items().empty() ? std::string() : engine.items()[0].status.text.toStdString();
+        });
+        EXPECT_EQ(text, "파일 처리 중 오류가 발생했습니다. (" + c.detail + ")") << c.what;
+        EXPECT_FALSE(fs::exists(c.folder / "p.jpg")) << c.what;
+        EXPECT_TRUE(TestSupport::noPartialFiles(c.folder)) << c.what;
+    }
+    if (!disk.mounted())
+        GTEST_SKIP() << "the full disk needs root to mount a small tmpfs";
 }
 
 // A scanned folder swapped for a link to a folder outside the root between the scan and the

@@ -11,6 +11,7 @@
 
 #include <sys/statvfs.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -162,7 +163,8 @@ TEST(HeicParallel, aFullDiskFailsTheSamePhotos)
     }
     EXPECT_EQ(results[0], results[1]);
     const std::string failure =
-        "IMG_9.heic 2 " + FileError::writeFailed(disk / "p/IMG_9.jpg").description().toStdString() + "\n";
+        "IMG_9.heic 2 " + FileError::writeFailed(disk / "p/IMG_9.jpg", ENOSPC).description().toStdString() +
+        "\n";
     EXPECT_NE(results[0].find(failure), std::string::npos) << results[0];
     EXPECT_NE(results[0].find("IMG_0.heic 1 IMG_0.jpg"), std::string::npos) << results[0];
 }

@@ -444,6 +444,33 @@ TEST_F(DashboardTest, SummariesAndTheSampleOfABrokenName)
     EXPECT_EQ(tone(report().inferenceIcon()), "green");
 }
 
+TEST_F(DashboardTest, ADroppedItemThePassTrashedIsNeitherListedNorHandedOn)
+{
+    // A .DS_Store dropped on its own beside a folder: the pass moves it to the Trash, so the done
+    // card names the folder alone and the hand-off carries only what still stands. Undo brings it
+    // back to both.
+    const fs::path folder = dir.folder("project");
+    dir.file("project/a.txt", "a");
+    const fs::path junk = dir.file(".DS_Store", "junk");
+    drop(page(), {folder, junk});
+    bar().fixButton()->click();
+    settle();
+    ASSERT_TRUE(engine.isFixed());
+    ASSERT_FALSE(fs::exists(junk));
+    EXPECT_EQ(report().doneRoots()->fullText(), text("project"));
+    bar().zipButton()->click();
+    EXPECT_EQ(Router::shared().takeZipHandoff(session), PathList{folder});
+    bar().showButton()->click();
+    ASSERT_EQ(viewer.calls.size(), 1u);
+    EXPECT_EQ(viewer.calls[0], PathList{folder});
+
+    bar().undoButton()->click();
+    settle();
+    EXPECT_TRUE(fs::exists(junk));
+    EXPECT_EQ(engine.presentRoots(), (PathList{folder, junk}));
+    EXPECT_EQ(report().inferenceRoots()->fullText(), text("project, .DS_Store"));
+}
+
 TEST_F(DashboardTest, TheCompletionBarHandsTheFixedFilesOn)
 {
     const fs::path folder = mixedFolder();

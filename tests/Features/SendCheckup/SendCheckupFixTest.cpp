@@ -9,6 +9,7 @@
 #include "Features/ZipKorean/ZipKoreanEngine.h"
 #include "Platform/FreedesktopTrash.h"
 #include "support/FakeTrash.h"
+#include "support/LinkShapes.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -678,4 +679,126 @@ TEST(SendCheckupLinks, LinksFollowThePassesRenamesAndGetTheirTextsBack)
     engine.undoLastFix();
     EXPECT_EQ(engine.lastUndoResult()->failed, 0);
     EXPECT_EQ(manifestOf(root), before);
+}
+
+// Every shape of link keeps reaching what the pass renamed, each rewrite journalled and counted
+// with the Korean names; undo gives every link its old text.
+TEST(SendCheckupLinks, EveryShapeFollowsThePassAndComesBack)
+{
+    TempDir dir;
+    const fs::path root = FilePath::realPathOrSame(dir.folder("root"));
+    const fs::path outside = FilePath::realPathOrSame(dir.folder("outside"));
+    const auto shapes = LinkShapes::make(dir, root, outside);
+    const auto before = LinkShapes::tree(root);
+    const auto reached = LinkShapes::reached(root, shapes, false);
+
+    SendCheckupEngine engine;
+    engine.addURLs({root});
+    EXPECT_EQ(engine.hangul.pendingCount(), LinkShapes::names);
+    engine.fixAll();
+    LinkShapes::expectFixed(root, outside, shapes, reached);
+    std::size_t relinked = 0;
+    for (const auto &op : engine.journal()->operations())
+        relinked += std::holds_alternative<UndoJournal::Relinked>(op);
+    EXPECT_EQ(relinked, LinkShapes::rewritten(shapes));
+    EXPECT_EQ(engine.resolvedCount(), int(LinkShapes::names + relinked));
+    EXPECT_EQ(engine.failedCount(), 0);
+
+    engine.undoLastFix();
+    EXPECT_EQ(engine.lastUndoResult(), (SendCheckupEngine::UndoResult{int(LinkShapes::names + relinked), 0}));
+    EXPECT_EQ(LinkShapes::tree(root), before);
+}
+
+// A pass killed after its renames (or after the first) leaves links that spell the names in the
+// other form: the diagnosis counts them with the Korean names and the next pass heals them, also
+// removing the hidden links a rewrite cut short left. Undo gives the links their texts back.
+TEST(SendCheckupLinks, ARerunHealsWhatAKilledPassLeft)
+{
+    const std::string ours = ".brindlow-link-0F3C2A9E-5B1D-4C7E-9A2B-6D8E1F0A3B4C";
+    for (const std::size_t renamed : {std::size_t(1), SIZE_MAX}) {
+        SCOPED_TRACE(renamed);
+        TempDir dir;
+        const fs::path root = FilePath::realPathOrSame(dir.folder("root"));
+        const fs::path outside = FilePath::realPathOrSame(dir.folder("outside"));
+        const auto shapes = LinkShapes::make(dir, root, outside);
+        const auto reached = LinkShapes::reached(root, shapes, false);
+        LinkShapes::composeNames(root, renamed);
+        const auto killed = LinkShapes::tree(root);
+        fs::create_symlink("real", root / ours);
+        fs::create_symlink("../gone", root / "real" / ours);
+
+        SendCheckupEngine engine;
+        engine.addURLs({root});
+        // Killed after the first rename: two links reach nothing, three names are left.
+        const int broken = renamed == 1 ? 2 + 3 : 9;
+        EXPECT_EQ(engine.hangul.pendingCount(), broken);
+        EXPECT_EQ(
+            engine.inferenceMessage(),
+            QStringLiteral("자소가 분리된 파일명 %1개를 찾았어요 — Windows로 보내면 이름이 깨져 보여요.")
+                .arg(broken));
+        engine.fixAll();
+        LinkShapes::expectFixed(root, outside, shapes, reached);
+        EXPECT_EQ(engine.failedCount(), 0);
+        EXPECT_FALSE(fs::is_symlink(root / ours));
+        EXPECT_FALSE(fs::is_symlink(root / "real" / ours));
+
+        engine.undoLastFix();
+        EXPECT_EQ(engine.lastUndoResult()->failed, 0);
+        EXPECT_EQ(LinkShapes::tree(root), killed);
+    }
+}
+
+// A link whose folder may not be written is a failed item with the system's reason, in the
+// pass's counts and in the probe's; the next pass, allowed to write there, heals it.
+TEST(SendCheckupLinks, ALinkThatCannotBeRewrittenIsAFailedItem)
+{
+    TempDir dir;
+    const fs::path root = FilePath::realPathOrSame(dir.folder("root"));
+    dir.file("root/" + nfdHan + "/f.txt", "f");
+    fs::create_symlink("../" + nfdHan + "/f.txt", dir.folder("root/locked") / "link");
+    fs::create_symlink(nfdHan + "/f.txt", root / "open");
+    for (const fs::path &folder : {root, root / nfdHan, root / "locked"})
+        fs::permissions(folder, fs::perms::all);
+    ASSERT_EQ(::chmod((root / "locked").c_str(), 0555), 0);
+    const auto restore = [&] {
+        ASSERT_EQ(::chmod((root / "locked").c_str(), 0777), 0);
+        fs::rename(root / nfcHan, root / nfdHan);
+        fs::remove(root / "open");
+        fs::create_symlink(nfdHan + "/f.txt", root / "open");
+    };
+
+    const std::string counts = TestSupport::runAsNobodyCapture([&] {
+        SendCheckupEngine engine;
+        engine.addURLs({root});
+        engine.fixAll();
+        std::string out = std::to_string(engine.resolvedCount()) + " " + std::to_string(engine.failedCount());
+        for (const auto &row : engine.hangul.links.rows())
+            out += "; " + row.path + ": " + row.status.message.toStdString();
+        return out;
+    });
+    const std::string link = (root / "locked/link").native();
+    EXPECT_EQ(counts, "2 1; " + link + ": Permission denied; " + (root / "open").native() + ": ");
+    restore();
+
+    ASSERT_EQ(::chmod((root / "locked").c_str(), 0555), 0);
+    const QString probe = QStringLiteral(QUILLFERN_PROBE);
+    const QStringList fix{QStringLiteral("checkup"), TestSupport::q(root), QStringLiteral("--fix")};
+    const auto result =
+        ::geteuid() == 0
+            ? TestSupport::run("setpriv",
+                               QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", probe} + fix)
+            : TestSupport::run(probe, fix);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.out.find("\nfailed\tlink\t" + link + "\tPermission denied\n"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("\nresult\t2 done\t1 failed\n")) << result.out;
+    EXPECT_EQ(fs::read_symlink(link).native(), "../" + nfdHan + "/f.txt");
+
+    ASSERT_EQ(::chmod((root / "locked").c_str(), 0755), 0);
+    SendCheckupEngine engine;
+    engine.addURLs({root});
+    EXPECT_EQ(engine.hangul.pendingCount(), 1);
+    engine.fixAll();
+    EXPECT_EQ(engine.resolvedCount(), 1);
+    EXPECT_EQ(TestSupport::readBytes(link), "f");
 }

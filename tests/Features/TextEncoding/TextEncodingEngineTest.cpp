@@ -353,7 +353,8 @@ TEST(TextEncodingConvert, FailedWriteInReadOnlyFolderKeepsOriginal)
             return std::string("no item");
         return engine.items()[0].status.message.toStdString() + "|" + std::to_string(trash.moved.size());
     });
-    EXPECT_EQ(result, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")|0");
+    EXPECT_EQ(result,
+              "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + " (Permission denied))|0");
     EXPECT_EQ(readBytes(file), "\xC7\xD1\n");
     ::chmod(folder.c_str(), 0755);
 }
@@ -409,7 +410,7 @@ TEST(TextEncodingConvert, FailedFinalStepPutsTheOriginalBack)
             if (engine.failedCount() != 1)
                 return 1;
             if (engine.items()[0].status.message.toStdString() !=
-                "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + ")")
+                "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + file.native() + " (Input/output error))")
                 return 2;
             return trash.restored == 1 ? 0 : 3;
         });

@@ -309,8 +309,8 @@ TEST(VideoConvert, ReadOnlyFolderFailsAndLeavesNothing)
         }
     });
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(message,
-              "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "clip.mp4").native() + ")");
+    EXPECT_EQ(message, "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " + (folder / "clip.mp4").native() +
+                           " (Permission denied))");
     EXPECT_EQ(TestSupport::entriesBelow(folder), (std::set<std::string>{"clip.mov"}));
 }
 

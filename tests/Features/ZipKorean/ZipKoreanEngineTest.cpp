@@ -773,15 +773,21 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
     // Taken over at every try: a bounded number of names, then a failure, nothing written.
     engine.addURLs({dir / "docs.zip"});
     int tries = 0;
+    fs::path last;
     engine.setBeforeCreatingResultFolder([&](const fs::path &at, ResultFolder::Step step) {
         if (step != ResultFolder::Step::opening)
             return;
         fs::rename(at, dir / ("moved " + std::to_string(++moved)));
         fs::create_directory_symlink(elsewhere, at);
+        last = at;
         ++tries;
     });
     engine.extract();
-    EXPECT_TRUE(engine.actionError());
+    ASSERT_TRUE(engine.actionError());
+    // The failure names the last folder tried, not the first.
+    EXPECT_NE(last.filename(), "docs");
+    EXPECT_TRUE(engine.actionError()->contains(FilePath::display(last)))
+        << engine.actionError()->toStdString() << " / " << last;
     EXPECT_GT(tries, 1);
     EXPECT_LT(tries, 100);
     EXPECT_TRUE(fs::is_empty(elsewhere));
