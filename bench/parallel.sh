@@ -16,13 +16,14 @@
 # row is the median of its rounds, with the ratio to the peer (the case's first row) and the largest
 # peak memory (MiB; for xargs that of the largest single child).
 # Usage: bench/parallel.sh [PROBE] [WORKDIR]
-#        BEFORE=path/to/older/quillfern-probe adds its rows ("before").
+#        BEFORE="path/to/older/quillfern-probe …" adds the rows of each older probe ("before: NAME").
 #        (WORKDIR keeps the generated sets for the next run; without one a temporary folder is used)
 . "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 bench_probe "${1:-}"
 bench_work "${2:-}"
-before=${BEFORE:+$(realpath "$BEFORE")}
+befores=()
+for b in ${BEFORE:-}; do befores+=("$(realpath "$b")"); done
 cd "$work"
 password=bench-password
 label_width=34
@@ -103,7 +104,7 @@ ours() {
     shift 2
     add "probe $label" "$prepare" "${pin[@]}" "$probe" "$@"
     add "  QUILLFERN_THREADS=1" "$prepare" env QUILLFERN_THREADS=1 "${pin[@]}" "$probe" "$@"
-    [ -n "$before" ] && add "  before" "$prepare" "${pin[@]}" "$before" "$@"
+    for b in "${befores[@]}"; do add "  before: $(basename "$b")" "$prepare" "${pin[@]}" "$b" "$@"; done
     return 0
 }
 
@@ -236,11 +237,11 @@ budget_case() {
     for w in 1 2 8 16; do
         add "probe zip-create --threads $w" "rm -f out-probe.zip" "$probe" zip-create out-probe.zip --threads "$w" incompressible
     done
-    if [ -n "$before" ]; then
+    for b in "${befores[@]}"; do
         for w in 1 8; do
-            add "  before, QUILLFERN_THREADS=$w" "rm -f out-probe.zip" env QUILLFERN_THREADS="$w" "$before" zip-create out-probe.zip incompressible
+            add "  before: $(basename "$b"), QUILLFERN_THREADS=$w" "rm -f out-probe.zip" env QUILLFERN_THREADS="$w" "$b" zip-create out-probe.zip incompressible
         done
-    fi
+    done
     run_case
     rm -f out-probe.zip
 }
