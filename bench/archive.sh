@@ -129,7 +129,7 @@ run_set() {
     ours probe "rm -rf '$out'" "archive-extract arc/peer.7z"
     add "7zz -mmt1" "rm -rf out; mkdir out" "7zz x -bso0 -bsp0 -mmt1 -oout arc/peer.7z"
     add bsdtar "rm -rf out; mkdir out" "bsdtar -xf arc/peer.7z -C out"
-    group "7z extract (7zz's archive: listed by the own reader, extracted by libarchive)" &&
+    group "7z extract (7zz's archive, by the own reader)" &&
         same_tree "$set" "$out"
 
     ours "probe (own writer)" "rm -f $set.7z" "archive-create 7z $set --password pw"

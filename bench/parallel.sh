@@ -5,8 +5,10 @@
 # names of the 500 MB mixed set (7zz -mx1, all threads). Then, on 1, 4 and 8 allowed cores (taskset;
 # BENCH_CORES, those above this machine's count left out), the single large streams: tar.gz creation
 # of the mixed set (tar | pigz -p N), a ZIP of 4 files of 60 MB of text (zip -5, and zip -6, whose
-# size is the probe's; the sizes printed), opening and extracting a tar.gz (bsdtar -xf), and 8 HEIC
-# photos of 3.8 MP (heif-convert, N at a time; the sum of their peaks is what 8 of them hold together).
+# size is the probe's; the sizes printed), opening and extracting a tar.gz (bsdtar -xf), the mixed set
+# and the small files as tar.xz made by xz -T4 and -T1 (xz -T N -dc | tar -x, bsdtar -xf) and as 7z
+# made by 7zz -mmt4 and -mmt1 (7zz x -mmt N and -mmt1), and 8 HEIC photos of 3.8 MP (heif-convert, N
+# at a time; the sum of their peaks is what 8 of them hold together).
 # Last, the peak memory of a ZIP of 20 incompressible files of 24 MB at 1, 2, 8 and 16 workers
 # (zip-create --threads), which stays within the writer's budget of 128 MiB above the idle size.
 # The probe's rows come with QUILLFERN_THREADS=1. The commands of a case run in turn, round after
@@ -14,13 +16,14 @@
 # row is the median of its rounds, with the ratio to the peer (the case's first row) and the largest
 # peak memory (MiB; for xargs that of the largest single child).
 # Usage: bench/parallel.sh [PROBE] [WORKDIR]
-#        BEFORE=path/to/older/quillfern-probe adds its rows ("before").
+#        BEFORE="path/to/older/quillfern-probe …" adds the rows of each older probe ("before: NAME").
 #        (WORKDIR keeps the generated sets for the next run; without one a temporary folder is used)
 . "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 bench_probe "${1:-}"
 bench_work "${2:-}"
-before=${BEFORE:+$(realpath "$BEFORE")}
+befores=()
+for b in ${BEFORE:-}; do befores+=("$(realpath "$b")"); done
 cd "$work"
 password=bench-password
 label_width=34
@@ -55,6 +58,16 @@ make_sets() {
         for i in $(seq 1 20); do head -c "$(scaled 24000000)" /dev/urandom > "incompressible/r$i.bin"; done
     fi
     [ -f peer.tar.gz ] || bsdtar -czf peer.tar.gz mixed
+    # xz and 7-Zip's threaded encoders cut their streams where a decoder can start afresh (xz: a
+    # block each three dictionaries, 7-Zip: a dictionary reset each four); their single-threaded
+    # encoders write one stream that must be decoded front to back.
+    local set t
+    for set in mixed small; do
+        for t in 4 1; do
+            [ -f "$set-T$t.tar.xz" ] || tar -cf - "$set" | xz -T"$t" > "$set-T$t.tar.xz"
+            [ -f "$set-mmt$t.7z" ] || 7zz a -bso0 -bsp0 -mmt"$t" "$set-mmt$t.7z" "$set" > /dev/null
+        done
+    done
 }
 
 # A case: `add LABEL PREPARE COMMAND...` (lib.sh) queues a command (PREPARE is eval'ed before each
@@ -68,7 +81,7 @@ ours() {
     shift 2
     add "probe $label" "$prepare" "${pin[@]}" "$probe" "$@"
     add "  QUILLFERN_THREADS=1" "$prepare" env QUILLFERN_THREADS=1 "${pin[@]}" "$probe" "$@"
-    [ -n "$before" ] && add "  before" "$prepare" "${pin[@]}" "$before" "$@"
+    for b in "${befores[@]}"; do add "  before: $(basename "$b")" "$prepare" "${pin[@]}" "$b" "$@"; done
     return 0
 }
 
@@ -148,6 +161,8 @@ streams_on() {
     diff -r mixed arc/mixed > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
     rm -rf arc out
 
+    decoding_cases "$n"
+
     echo "== 8 HEIC photos of $(heif-info heic8/p1.heic | awk '/^image:/ { print $2; exit }') to JPEG, quality 90"
     local clean="rm -f heic8/*.jpg"
     add "heif-convert, xargs -P$n" "$clean" "${pin[@]}" sh -c \
@@ -161,6 +176,37 @@ streams_on() {
     pin=()
 }
 
+# Opening (the listing) and extraction of streams that decode on every core where their encoder
+# made that possible: tar.xz against xz | tar and bsdtar, 7z against 7-Zip on as many threads and
+# on one. The probe decodes a tar.xz twice (listing, then extraction), the peers once.
+decoding_cases() {
+    local n=$1 set t archive
+    for set in mixed small; do
+        for t in 4 1; do
+            archive=$set-T$t.tar.xz
+            echo "== $set ($(du -sh "$set" | cut -f1)), tar.xz by xz -T$t ($(xz --robot -l "$archive" | awk '$1 == "totals" { print $3 }') blocks): open and extract"
+            mkdir -p arc && cp "$archive" arc/
+            add "xz -T$n -dc | tar -x" "rm -rf out; mkdir out" "${pin[@]}" sh -c "xz -T$n -dc arc/$archive | tar -x -C out"
+            add "bsdtar -xf" "rm -rf out; mkdir out" "${pin[@]}" bsdtar -xf "arc/$archive" -C out
+            ours "archive-extract" "rm -rf arc/$set" archive-extract "arc/$archive"
+            run_case
+            diff -r "$set" "arc/$set" > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
+            rm -rf arc out
+        done
+        for t in 4 1; do
+            archive=$set-mmt$t.7z
+            echo "== $set ($(du -sh "$set" | cut -f1)), 7z by 7zz -mmt$t: open and extract"
+            mkdir -p arc && cp "$archive" arc/
+            add "7zz x -mmt$n" "rm -rf out; mkdir out" "${pin[@]}" 7zz x -bso0 -bsp0 -mmt"$n" -oout "arc/$archive"
+            [ "$n" -gt 1 ] && add "7zz x -mmt1" "rm -rf out; mkdir out" "${pin[@]}" 7zz x -bso0 -bsp0 -mmt1 -oout "arc/$archive"
+            ours "archive-extract" "rm -rf arc/$set" archive-extract "arc/$archive"
+            run_case
+            diff -r "$set" "arc/$set" > /dev/null && echo "    extracted tree identical to the source" || echo "    TREES DIFFER"
+            rm -rf arc out
+        done
+    done
+}
+
 budget_case() {
     echo
     echo "== peak memory of a ZIP of 20 incompressible files of $(du -sh incompressible/r1.bin | cut -f1), by workers"
@@ -168,11 +214,11 @@ budget_case() {
     for w in 1 2 8 16; do
         add "probe zip-create --threads $w" "rm -f out-probe.zip" "$probe" zip-create out-probe.zip --threads "$w" incompressible
     done
-    if [ -n "$before" ]; then
+    for b in "${befores[@]}"; do
         for w in 1 8; do
-            add "  before, QUILLFERN_THREADS=$w" "rm -f out-probe.zip" env QUILLFERN_THREADS="$w" "$before" zip-create out-probe.zip incompressible
+            add "  before: $(basename "$b"), QUILLFERN_THREADS=$w" "rm -f out-probe.zip" env QUILLFERN_THREADS="$w" "$b" zip-create out-probe.zip incompressible
         done
-    fi
+    done
     run_case
     rm -f out-probe.zip
 }

@@ -252,6 +252,10 @@ Quillfern version: %@ · %@</translation>
         <translation>gzip decompression failed</translation>
     </message>
     <message>
+        <source>gzip 데이터 잘림</source>
+        <translation>gzip data cut short</translation>
+    </message>
+    <message>
         <source>gzip CRC 불일치</source>
         <translation>gzip CRC mismatch</translation>
     </message>
@@ -280,16 +284,28 @@ Quillfern version: %@ · %@</translation>
         <translation>Unknown error</translation>
     </message>
     <message>
-        <source>gzip 데이터 잘림</source>
-        <translation>gzip data cut short</translation>
+        <source>xz 해제 실패</source>
+        <translation>xz decompression failed</translation>
     </message>
     <message>
-        <source>입력 스트림 매핑</source>
-        <translation>input stream mapping</translation>
+        <source>xz 데이터 잘림</source>
+        <translation>xz data cut short</translation>
+    </message>
+    <message>
+        <source>LZMA 속성</source>
+        <translation>LZMA properties</translation>
     </message>
     <message>
         <source>데이터 범위</source>
         <translation>data range</translation>
+    </message>
+    <message>
+        <source>LZMA 해제 (코드 %lld)</source>
+        <translation>LZMA decoding (code %lld)</translation>
+    </message>
+    <message>
+        <source>입력 스트림 매핑</source>
+        <translation>input stream mapping</translation>
     </message>
     <message>
         <source>AES 블록</source>
@@ -298,14 +314,6 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>Deflate 해제</source>
         <translation>Deflate decoding</translation>
-    </message>
-    <message>
-        <source>LZMA 해제 (코드 %lld)</source>
-        <translation>LZMA decoding (code %lld)</translation>
-    </message>
-    <message>
-        <source>LZMA 속성</source>
-        <translation>LZMA properties</translation>
     </message>
     <message>
         <source>코더 ID</source>
@@ -558,6 +566,10 @@ Quillfern version: %@ · %@</translation>
     <message>
         <source>시스템 설정 따름</source>
         <translation>Use System Setting</translation>
+    </message>
+    <message>
+        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
+        <translation>The file changed after it was listed, so it was left alone</translation>
     </message>
     <message>
         <source>홈 — 파일 해결사</source>
@@ -4247,10 +4259,6 @@ Drop more files to keep checking.</translation>
         <translation>Linux has nothing that keeps disks from sleeping — tick another item too</translation>
     </message>
     <message>
-        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
-        <translation>The file changed after it was listed, so it was left alone</translation>
-    </message>
-    <message>
         <source>CP949 (옛 Windows 프로그램용)</source>
         <translation>CP949 (for old Windows programs)</translation>
     </message>
@@ -4727,6 +4735,10 @@ Drop more files to keep checking.</translation>
         <translation>Could not make a secure connection to the update server %@.</translation>
     </message>
     <message>
+        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
+        <translation>The update server did not answer in time.</translation>
+    </message>
+    <message>
         <source>업데이트 정보를 받지 못했습니다.</source>
         <translation>The update information could not be fetched.</translation>
     </message>
@@ -4741,10 +4753,6 @@ Drop more files to keep checking.</translation>
     <message>
         <source>업데이트 정보가 너무 큽니다.</source>
         <translation>The update information is too large.</translation>
-    </message>
-    <message>
-        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
-        <translation>The update server did not answer in time.</translation>
     </message>
     <message>
         <source>실패</source>

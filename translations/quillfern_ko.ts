@@ -252,6 +252,10 @@
         <translation>gzip 해제 실패</translation>
     </message>
     <message>
+        <source>gzip 데이터 잘림</source>
+        <translation>gzip 데이터 잘림</translation>
+    </message>
+    <message>
         <source>gzip CRC 불일치</source>
         <translation>gzip CRC 불일치</translation>
     </message>
@@ -280,16 +284,28 @@
         <translation>알 수 없는 오류</translation>
     </message>
     <message>
-        <source>gzip 데이터 잘림</source>
-        <translation>gzip 데이터 잘림</translation>
+        <source>xz 해제 실패</source>
+        <translation>xz 해제 실패</translation>
     </message>
     <message>
-        <source>입력 스트림 매핑</source>
-        <translation>입력 스트림 매핑</translation>
+        <source>xz 데이터 잘림</source>
+        <translation>xz 데이터 잘림</translation>
+    </message>
+    <message>
+        <source>LZMA 속성</source>
+        <translation>LZMA 속성</translation>
     </message>
     <message>
         <source>데이터 범위</source>
         <translation>데이터 범위</translation>
+    </message>
+    <message>
+        <source>LZMA 해제 (코드 %lld)</source>
+        <translation>LZMA 해제 (코드 %lld)</translation>
+    </message>
+    <message>
+        <source>입력 스트림 매핑</source>
+        <translation>입력 스트림 매핑</translation>
     </message>
     <message>
         <source>AES 블록</source>
@@ -298,14 +314,6 @@
     <message>
         <source>Deflate 해제</source>
         <translation>Deflate 해제</translation>
-    </message>
-    <message>
-        <source>LZMA 해제 (코드 %lld)</source>
-        <translation>LZMA 해제 (코드 %lld)</translation>
-    </message>
-    <message>
-        <source>LZMA 속성</source>
-        <translation>LZMA 속성</translation>
     </message>
     <message>
         <source>코더 ID</source>
@@ -558,6 +566,10 @@
     <message>
         <source>시스템 설정 따름</source>
         <translation>시스템 설정 따름</translation>
+    </message>
+    <message>
+        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
+        <translation>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</translation>
     </message>
     <message>
         <source>홈 — 파일 해결사</source>
@@ -4184,10 +4196,6 @@
         <translation>디스크 잠자기는 Linux에 대응하는 기능이 없어 막을 수 없습니다 — 다른 항목도 골라 주세요</translation>
     </message>
     <message>
-        <source>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</source>
-        <translation>목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다</translation>
-    </message>
-    <message>
         <source>CP949 (옛 Windows 프로그램용)</source>
         <translation>CP949 (옛 Windows 프로그램용)</translation>
     </message>
@@ -4652,6 +4660,10 @@
         <translation>업데이트 서버 %@와(과) 안전하게 연결하지 못했습니다.</translation>
     </message>
     <message>
+        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
+        <translation>업데이트 서버가 제때 답하지 않았습니다.</translation>
+    </message>
+    <message>
         <source>업데이트 정보를 받지 못했습니다.</source>
         <translation>업데이트 정보를 받지 못했습니다.</translation>
     </message>
@@ -4666,10 +4678,6 @@
     <message>
         <source>업데이트 정보가 너무 큽니다.</source>
         <translation>업데이트 정보가 너무 큽니다.</translation>
-    </message>
-    <message>
-        <source>업데이트 서버가 제때 답하지 않았습니다.</source>
-        <translation>업데이트 서버가 제때 답하지 않았습니다.</translation>
     </message>
     <message>
         <source>실패</source>

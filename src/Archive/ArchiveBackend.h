@@ -28,6 +28,9 @@ public:
         std::vector<Entry> entries;
         // Reading the data needs a password that was not given.
         bool needsPassword = false;
+        // The reader that listed the archive runs every coder its data needs, so it can extract
+        // it itself.
+        bool extractsItself = false;
     };
     struct ExtractOptions {
         std::filesystem::path destination; // an existing folder, named in messages

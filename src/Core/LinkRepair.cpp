@@ -127,7 +127,10 @@ Resolved resolve(int folder, std::string_view text, std::string at, const std::v
         at.clear();
     Descriptor held(
         ::openat(absolute ? AT_FDCWD : folder, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    std::optional<Entry> here; // the folder held, looked at when a name needs it
+    // The folder held, looked at when a name needs it (a flag, not an optional: GCC's -O1 takes an
+    // optional's payload for uninitialised here).
+    Entry here;
+    bool hereKnown = false;
     for (std::size_t start = 0;;) {
         if (!held.valid())
             return out;
@@ -137,15 +140,16 @@ Resolved resolve(int folder, std::string_view text, std::string at, const std::v
         const bool more = slash != std::string_view::npos && text.find_first_not_of('/', slash) != slash;
         if (word == "..") {
             held = Descriptor(::openat(held.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            here.reset();
+            hereKnown = false;
             at.resize(holderOf(at).size());
             out.text += word;
         } else if (!word.empty() && word != ".") {
             struct stat st {};
-            if (!here) {
+            if (!hereKnown) {
                 if (::fstat(held.get(), &st) != 0)
                     return out;
                 here = entryOf(st);
+                hereKnown = true;
             }
             std::string name(word);
             if (::fstatat(held.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -155,12 +159,12 @@ Resolved resolve(int folder, std::string_view text, std::string at, const std::v
                 name = std::move(*other);
                 out.healed = true;
             }
-            out.parts.push_back({std::uint32_t(out.text.size()), std::uint32_t(name.size()), *here});
+            out.parts.push_back({std::uint32_t(out.text.size()), std::uint32_t(name.size()), here});
             out.text += name;
             at.append("/").append(name);
             if (more) {
                 held = Descriptor(::openat(held.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-                here.reset();
+                hereKnown = false;
             }
         } else {
             out.text += word;

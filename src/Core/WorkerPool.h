@@ -24,6 +24,11 @@ unsigned threads();
 // which measures memory at more workers than this machine has processors.
 void setThreads(unsigned count);
 
+// The memory a stream decoded on the workers may hold at once (the decoders' dictionaries and the
+// bytes decoded ahead of the calling thread), whatever the number of cores: more workers share it,
+// and where it holds only one decoder, decoding goes on one block at a time.
+inline constexpr std::size_t decodingBudget = std::size_t(256) << 20;
+
 // Items taken by workers and not yet finished by the calling thread, at most: enough for every
 // worker to stay busy while the calling thread is behind by a few items.
 inline std::size_t window(unsigned workers)

@@ -63,6 +63,26 @@ std::string addUnreadable(std::vector<ZipWriter::Source> &sources, const TestSup
     return first;
 }
 
+std::filesystem::path decodingTree(const TestSupport::TempDir &dir, const std::string &name)
+{
+    std::mt19937 gen(11);
+    for (int i = 0; i < 8; ++i) {
+        std::string text;
+        while (text.size() < (std::size_t(1200) << 10))
+            text += "줄 " + std::to_string(gen() % 5000) + " 압축 quillfern 누리함 " +
+                    std::to_string(gen() % 97) + "\n";
+        dir.file(name + "/글/문서 " + std::to_string(i) + ".txt", text);
+    }
+    for (int i = 0; i < 3; ++i)
+        dir.file(name + "/noise/" + std::to_string(i) + ".bin", randomBytes(700 << 10, unsigned(50 + i)));
+    for (int i = 0; i < 150; ++i)
+        dir.file(name + "/작은/" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt",
+                 std::string(std::size_t(i * i % 3001), char('a' + i % 26)));
+    dir.file(name + "/작은/빈 파일", "");
+    dir.file(name + "/작은/한 바이트", "x");
+    return dir / name;
+}
+
 std::vector<ZipWriter::Source> tooLargeFor4MiB(const TestSupport::TempDir &dir)
 {
     std::vector<ZipWriter::Source> sources;

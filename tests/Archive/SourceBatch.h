@@ -27,6 +27,11 @@ std::vector<ZipWriter::Source> mixed(const TestSupport::TempDir &dir, int textFi
 // the entry name of the first.
 std::string addUnreadable(std::vector<ZipWriter::Source> &sources, const TestSupport::TempDir &dir);
 
+// A folder dir/name for the tests of decoding on worker threads, about 11 MiB: text that
+// compresses well and random bytes that do not, in files of many sizes (empty, one byte, and over
+// a MiB) below a few folders, Korean names among them.
+std::filesystem::path decodingTree(const TestSupport::TempDir &dir, const std::string &name);
+
 // Random files that together do not fit on a SmallDisk of 4 MiB.
 std::vector<ZipWriter::Source> tooLargeFor4MiB(const TestSupport::TempDir &dir);
 

@@ -40,6 +40,11 @@ GzipStream::GzipStream(Descriptor file, std::filesystem::path path)
 
 GzipStream::~GzipStream() = default;
 
+QString GzipStream::cutShort() const
+{
+    return L("gzip 데이터 잘림");
+}
+
 bool GzipStream::fill()
 {
     if (inputEnded_)

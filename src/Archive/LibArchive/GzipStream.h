@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Archive/LibArchive/DecodedStream.h"
 #include "Core/Files/Descriptor.h"
 
 #include <array>
@@ -15,19 +16,16 @@ struct inflate_state;
 // and length), which libarchive's own gzip filter does not look at. Bytes after the last member
 // that do not start another one are ignored, as gzip and libarchive do. Inflated with ISA-L's
 // igzip, several times faster than zlib.
-class GzipStream {
+class GzipStream : public DecodedStream {
 public:
     // Reads the open file from its start; `path` names it in messages.
     GzipStream(Descriptor file, std::filesystem::path path);
-    ~GzipStream();
+    ~GzipStream() override;
     GzipStream(const GzipStream &) = delete;
     GzipStream &operator=(const GzipStream &) = delete;
 
-    // The next plain bytes; empty at the end. Damage throws LibArchive::ArchiveError::failed; a
-    // stream cut short ends early with truncated() set, so that the reader of the plain bytes can
-    // say what it missed.
-    std::span<const std::uint8_t> next();
-    bool truncated() const { return truncated_; }
+    std::span<const std::uint8_t> next() override;
+    QString cutShort() const override;
 
 private:
     enum class Part { header, data, trailer, between };
@@ -55,5 +53,4 @@ private:
     Part part_ = Part::header;
     bool inputEnded_ = false;
     bool finished_ = false;
-    bool truncated_ = false;
 };

@@ -18,6 +18,7 @@ constexpr mode_t typeSymlink = 0xA000;
 constexpr std::size_t blockSize = 65536;
 // archive_format(): the format family, and the families the reader tells apart.
 constexpr int formatBaseMask = 0xFF0000;
+constexpr int formatEmpty = 0x60000;
 constexpr int formatMtree = 0x80000;
 constexpr int formatRaw = 0x90000;
 

@@ -63,8 +63,12 @@ bool LibArchive::isBareStream(struct archive *handle, std::string_view name) con
 {
     if (name != "data")
         return false;
-    // Without the format call, the name alone decides.
-    return archiveFormat == nullptr || (archiveFormat(handle) & formatBaseMask) == formatRaw;
+    // Without the format call, the name alone decides. An empty stream's one file is made by the
+    // read handle, in no format.
+    if (archiveFormat == nullptr)
+        return true;
+    const int format = archiveFormat(handle) & formatBaseMask;
+    return format == formatRaw || format == formatEmpty;
 }
 
 std::vector<LibArchive::Item> LibArchive::listEntries(const std::filesystem::path &path,

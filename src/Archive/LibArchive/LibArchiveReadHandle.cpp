@@ -3,10 +3,12 @@
 #include "Archive/LibArchive/GzipStream.h"
 #include "Archive/LibArchive/LibArchiveConstants.h"
 #include "Archive/LibArchive/OwnedHandle.h"
+#include "Archive/LibArchive/XzStream.h"
 #include "Core/FilePath.h"
 #include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 #include "Core/PathExtension.h"
+#include "Core/WorkerPool.h"
 
 #include <fcntl.h>
 
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int filterGzip = 1;
+constexpr int filterXz = 6;
 
 // Whether the name says the plain bytes are a tar ("x.tar.gz", "x.tgz"): then anything else
 // inside is damage, not a bare compressed file.
@@ -33,12 +36,15 @@ bool promisesTar(const fs::path &path)
 // The plain bytes of a compressed archive, block by block.
 class LibArchive::ReadHandle::Stream {
 public:
-    Stream(const LibArchive &bridge, std::unique_ptr<GzipStream> gzip)
-        : bridge_(bridge), gzip_(std::move(gzip))
+    // Bytes the bridge decodes itself.
+    Stream(const LibArchive &bridge, std::unique_ptr<DecodedStream> decoded)
+        : bridge_(bridge), decoded_(std::move(decoded))
     {
     }
     // Takes over a handle that reads the file as one bare stream through libarchive's filters.
     Stream(const LibArchive &bridge, struct archive *filtered) : bridge_(bridge), filtered_(filtered) {}
+    // A stream whose plain content is empty.
+    explicit Stream(const LibArchive &bridge) : bridge_(bridge) {}
     ~Stream()
     {
         if (filtered_ != nullptr)
@@ -52,18 +58,25 @@ public:
     {
         if (ended_)
             return {};
-        std::span<const std::uint8_t> block = gzip_ ? gzip_->next() : nextFiltered();
+        std::span<const std::uint8_t> block;
+        if (decoded_)
+            block = decoded_->next();
+        else if (filtered_ != nullptr)
+            block = nextFiltered();
         ended_ = block.empty();
         return block;
     }
 
-    // Everything left, read and dropped; then a stream cut short is damage too.
+    // Everything left, read and dropped; then a stream cut short is damage too. A failure met
+    // while libarchive read comes first.
     void drain()
     {
+        if (error)
+            std::rethrow_exception(error);
         while (!next().empty()) {
         }
-        if (gzip_ && gzip_->truncated())
-            throw Error::failed(L("gzip 데이터 잘림"));
+        if (decoded_ && decoded_->truncated())
+            throw Error::failed(decoded_->cutShort());
     }
 
     std::exception_ptr error;
@@ -86,7 +99,7 @@ private:
     }
 
     const LibArchive &bridge_;
-    std::unique_ptr<GzipStream> gzip_;
+    std::unique_ptr<DecodedStream> decoded_;
     struct archive *filtered_ = nullptr;
     bool ended_ = false;
 };
@@ -112,6 +125,13 @@ void LibArchive::ReadHandle::openChecked()
     if (!mayBeBare)
         return;
     const int format = bridge_.archiveFormat ? bridge_.archiveFormat(handle_) & formatBaseMask : 0;
+    // A compressed file whose plain content is empty holds one empty file, as a compressor makes
+    // of one. Nothing is taken for it until the stream has passed every check it carries.
+    if (firstResult_ == archiveEof && format == formatEmpty) {
+        stream_->drain();
+        if (makeEmptyEntry())
+            return;
+    }
     // Text whose lines look like file names (a compressed word list, say) is taken for an mtree
     // manifest, which carries no data: every "file" would come out empty. And content that holds
     // no entry at all (a disk image starting with zeros reads as an empty tar) is no archive
@@ -121,6 +141,23 @@ void LibArchive::ReadHandle::openChecked()
     const bool holdsNothing = firstResult_ == archiveEof && format != formatRaw;
     if (isManifest || holdsNothing)
         open(true);
+}
+
+bool LibArchive::ReadHandle::makeEmptyEntry()
+{
+    if (!bridge_.entryNew || !bridge_.entryFree || !bridge_.entrySetPathname || !bridge_.entrySetFiletype ||
+        !bridge_.entrySetSize)
+        return false;
+    emptyEntry_ = bridge_.entryNew();
+    if (emptyEntry_ == nullptr)
+        throw std::bad_alloc();
+    // The name libarchive gives the one stream of a bare compressed file.
+    bridge_.entrySetPathname(emptyEntry_, "data");
+    bridge_.entrySetFiletype(emptyEntry_, typeRegular);
+    bridge_.entrySetSize(emptyEntry_, 0);
+    firstEntry_ = emptyEntry_;
+    firstResult_ = archiveOk;
+    return true;
 }
 
 LibArchive::ReadHandle::~ReadHandle()
@@ -134,6 +171,9 @@ void LibArchive::ReadHandle::close()
         bridge_.readFree(handle_);
     handle_ = nullptr;
     stream_.reset();
+    if (emptyEntry_ != nullptr)
+        bridge_.entryFree(emptyEntry_);
+    emptyEntry_ = nullptr;
 }
 
 void LibArchive::ReadHandle::open(bool asBareStream)
@@ -145,10 +185,14 @@ void LibArchive::ReadHandle::open(bool asBareStream)
     if (probe.get() == nullptr)
         throw Error::failed(QStringLiteral("초기화"));
     bridge_.supportFilterAll(probe.get());
-    if (bridge_.supportFormatRaw)
+    if (bridge_.supportFormatRaw) {
         bridge_.supportFormatRaw(probe.get());
-    else
+        // A stream whose plain content is empty, which the raw format refuses.
+        if (bridge_.supportFormatEmpty)
+            bridge_.supportFormatEmpty(probe.get());
+    } else {
         bridge_.supportFormatAll(probe.get());
+    }
     const int probed = bridge_.readOpenFilename(probe.get(), path_.c_str(), blockSize);
     const int filters = bridge_.filterCount(probe.get());
     if (filters < 1) // the file itself could not be opened
@@ -173,20 +217,38 @@ void LibArchive::ReadHandle::open(bool asBareStream)
         if (bridge_.readOpenFilename(handle_, path_.c_str(), blockSize) != archiveOk)
             fail();
     } else {
-        if (filters == 2 && bridge_.filterCode(probe.get(), 0) == filterGzip) {
-            probe.reset();
-            Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        const int filter = filters == 2 ? bridge_.filterCode(probe.get(), 0) : -1;
+        // gzip is decoded here, to check its trailer, which libarchive does not look at; xz written
+        // in blocks that say their sizes on the worker threads.
+        Descriptor file;
+        if (filter == filterGzip || filter == filterXz) {
+            file = Descriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
             if (!file.valid())
                 throw Error::failed(L("읽기 실패: %@", FilePath::display(path_)));
-            stream_ = std::make_unique<Stream>(bridge_, std::make_unique<GzipStream>(std::move(file), path_));
+        }
+        const bool xzThreaded = filter == filterXz && WorkerPool::threads() > 1 && XzStream::available() &&
+                                XzStream::blocksCarrySizes(file);
+        if (filter == filterGzip || xzThreaded) {
+            probe.reset();
+            std::unique_ptr<DecodedStream> decoded;
+            if (filter == filterGzip)
+                decoded = std::make_unique<GzipStream>(std::move(file), path_);
+            else
+                decoded = std::make_unique<XzStream>(std::move(file), path_, WorkerPool::threads());
+            stream_ = std::make_unique<Stream>(bridge_, std::move(decoded));
         } else {
             struct archive_entry *bare = nullptr;
             if (probed != archiveOk || !bridge_.supportFormatRaw)
                 throw interpret(bridge_.lastError(probe.get()));
             const int result = bridge_.nextHeader(probe.get(), &bare);
-            if (result != archiveOk && result != archiveWarn)
+            const bool empty = result == archiveEof && bridge_.archiveFormat &&
+                               (bridge_.archiveFormat(probe.get()) & formatBaseMask) == formatEmpty;
+            if (empty) // the filter has read its stream to a sound end
+                stream_ = std::make_unique<Stream>(bridge_);
+            else if (result != archiveOk && result != archiveWarn)
                 throw interpret(bridge_.lastError(probe.get()));
-            stream_ = std::make_unique<Stream>(bridge_, probe.release());
+            else
+                stream_ = std::make_unique<Stream>(bridge_, probe.release());
         }
         if (bridge_.readOpen(handle_, stream_.get(), nullptr, &ReadHandle::read, nullptr) != archiveOk)
             fail();
@@ -219,7 +281,9 @@ void LibArchive::ReadHandle::fail() const
 int LibArchive::ReadHandle::next(struct archive_entry **entry)
 {
     int result = firstResult_;
-    if (firstTaken_)
+    if (firstTaken_ && emptyEntry_ != nullptr)
+        result = archiveEof; // the empty file was the one entry
+    else if (firstTaken_)
         result = bridge_.nextHeader(handle_, entry);
     else
         *entry = firstEntry_;
@@ -233,6 +297,8 @@ int LibArchive::ReadHandle::next(struct archive_entry **entry)
 
 std::size_t LibArchive::ReadHandle::readData(void *buffer, std::size_t size)
 {
+    if (emptyEntry_ != nullptr)
+        return 0;
     const ssize_t n = bridge_.readData(handle_, buffer, size);
     if (n < 0)
         fail();
@@ -242,7 +308,7 @@ std::size_t LibArchive::ReadHandle::readData(void *buffer, std::size_t size)
 void LibArchive::ReadHandle::skipData()
 {
     // Skipping reads through the data as well: a truncated or damaged stream shows here.
-    if (bridge_.dataSkip == nullptr)
+    if (bridge_.dataSkip == nullptr || emptyEntry_ != nullptr)
         return;
     const int result = bridge_.dataSkip(handle_);
     if (result != archiveOk && result != archiveWarn)
@@ -251,9 +317,6 @@ void LibArchive::ReadHandle::skipData()
 
 void LibArchive::ReadHandle::finish()
 {
-    if (!stream_)
-        return;
-    if (stream_->error)
-        std::rethrow_exception(stream_->error);
-    stream_->drain();
+    if (stream_)
+        stream_->drain();
 }

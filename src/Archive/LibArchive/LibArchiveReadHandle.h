@@ -34,6 +34,9 @@ private:
 
     // Opens the archive, read as a bare stream when it is taken for a manifest.
     void openChecked();
+    // Makes the one entry of a compressed file whose content is empty; false when the library
+    // cannot make entries.
+    bool makeEmptyEntry();
     void open(bool asBareStream);
     void close();
     // The error of the call that just failed: the stream's own, else libarchive's text.
@@ -46,6 +49,7 @@ private:
     struct archive *handle_ = nullptr;
     std::unique_ptr<Stream> stream_;
     struct archive_entry *firstEntry_ = nullptr;
+    struct archive_entry *emptyEntry_ = nullptr; // made here, for an empty bare stream
     int firstResult_ = 0;
     bool firstTaken_ = false;
 };

@@ -23,6 +23,7 @@ using LibArchiveWriteCallback = ssize_t (*)(struct archive *, void *, const void
     X(readNew, archive_read_new, read, struct archive *, ())                                                 \
     X(supportFormatAll, archive_read_support_format_all, read, int, (struct archive *))                      \
     X(supportFormatRaw, archive_read_support_format_raw, optional, int, (struct archive *))                  \
+    X(supportFormatEmpty, archive_read_support_format_empty, optional, int, (struct archive *))              \
     X(supportFilterAll, archive_read_support_filter_all, read, int, (struct archive *))                      \
     X(addPassphrase, archive_read_add_passphrase, optional, int, (struct archive *, const char *))           \
     X(readOpenFilename, archive_read_open_filename, read, int,                                               \

@@ -10,6 +10,7 @@ ArchiveBackend::Listing SevenZipBackend::list(const fs::path &archive, const QSt
 {
     const SevenZipReader::ArchiveInfo info = SevenZipReader::info(archive, password);
     Listing listing;
+    listing.extractsItself = info.decodable;
     for (const auto &entry : info.entries)
         listing.entries.push_back(
             {entry.name, entry.isDirectory, entry.size, false, info.filesEncrypted && !entry.isDirectory});

@@ -2,14 +2,15 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ArchiveInput.h"
+#include "Archive/Liblzma.h"
+#include "Archive/SevenZip/Lzma2Workers.h"
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Core/Localization.h"
+#include "Core/WorkerPool.h"
 
 #include <libdeflate.h>
 #include <openssl/evp.h>
 #include <zlib.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,30 +83,95 @@ std::size_t readFully(ByteSource &source, std::span<std::uint8_t> into)
     return done;
 }
 
-class RangeSource : public ByteSource {
+// One byte range of the archive.
+class ArchiveRange : public RandomSource {
 public:
-    RangeSource(const ArchiveInput &input, std::uint64_t offset, std::uint64_t length)
-        : input_(input), offset_(offset), remaining_(length)
+    ArchiveRange(const ArchiveInput &input, std::uint64_t offset, std::uint64_t length)
+        : input_(input), offset_(offset), length_(length)
     {
     }
 
-    std::size_t read(std::span<std::uint8_t> out) override
+    std::uint64_t size() const override { return length_; }
+
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) const override
     {
-        const auto n = std::size_t(std::min<std::uint64_t>(out.size(), remaining_));
+        const auto n = std::size_t(std::min<std::uint64_t>(out.size(), length_ - std::min(offset, length_)));
         if (n == 0)
             return 0;
-        const std::size_t got = input_.readAt(offset_, out.first(n));
+        const std::size_t got = input_.readAt(offset_ + offset, out.first(n));
         if (got == 0) // the file shrank after its ranges were checked
             throw SevenZipReadError::corrupted(L("데이터 범위"));
-        offset_ += got;
-        remaining_ -= got;
         return got;
     }
 
 private:
     const ArchiveInput &input_;
     std::uint64_t offset_;
-    std::uint64_t remaining_;
+    std::uint64_t length_;
+};
+
+// A range read front to back.
+class RangeSource : public ByteSource {
+public:
+    explicit RangeSource(std::shared_ptr<const RandomSource> range) : range_(std::move(range)) {}
+
+    std::size_t read(std::span<std::uint8_t> out) override
+    {
+        const std::size_t got = range_->readAt(position_, out);
+        position_ += got;
+        return got;
+    }
+
+    std::shared_ptr<const RandomSource> random() const override { return range_; }
+
+private:
+    std::shared_ptr<const RandomSource> range_;
+    std::uint64_t position_ = 0;
+};
+
+// A range encrypted with AES-CBC, decrypted where it is read: each block needs only the one before
+// it (the IV for the first).
+class DecryptedRange : public RandomSource {
+public:
+    DecryptedRange(std::shared_ptr<const RandomSource> encrypted, std::uint64_t plainSize,
+                   AesParameters params)
+        : encrypted_(std::move(encrypted)), size_(std::min(plainSize, encrypted_->size() / 16 * 16)),
+          params_(std::move(params))
+    {
+        params_.iv.resize(16, 0);
+    }
+
+    std::uint64_t size() const override { return size_; }
+
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) const override
+    {
+        const auto n = std::size_t(std::min<std::uint64_t>(out.size(), size_ - std::min(offset, size_)));
+        if (n == 0)
+            return 0;
+        const std::uint64_t first = offset / 16 * 16;
+        const std::uint64_t end = (offset + n + 15) / 16 * 16;
+        // The block before the first one read is its IV.
+        const std::uint64_t from = first == 0 ? 0 : first - 16;
+        Bytes blocks(std::size_t(end - from));
+        std::size_t got = 0;
+        while (got < blocks.size()) {
+            const std::size_t more = encrypted_->readAt(from + got, std::span(blocks).subspan(got));
+            if (more == 0)
+                throw SevenZipReadError::corrupted(L("데이터 범위"));
+            got += more;
+        }
+        const ByteView iv = first == 0 ? ByteView(params_.iv) : ByteView(blocks).first(16);
+        const std::size_t skip = first == 0 ? 0 : 16;
+        AesCbc cipher(params_.key, iv, CbcOperation::decrypt);
+        cipher.update(ByteView(blocks).subspan(skip), blocks.data() + skip);
+        std::memcpy(out.data(), blocks.data() + skip + (offset - first), n);
+        return n;
+    }
+
+private:
+    std::shared_ptr<const RandomSource> encrypted_;
+    std::uint64_t size_;
+    AesParameters params_;
 };
 
 // A coder of the chain. Its own failures in data that passed through 7zAES mean a wrong key:
@@ -153,8 +219,16 @@ public:
     AesStage(std::unique_ptr<ByteSource> input, std::uint64_t inputSize, std::uint64_t expectedSize,
              const AesParameters &params, BufferPool &buffers)
         : Stage(std::move(input), expectedSize, false), cipher_(params.key, params.iv, CbcOperation::decrypt),
-          buffer_(buffers.take(inputBuffer(inputSize, 16)))
+          buffer_(buffers.take(inputBuffer(inputSize, 16))), params_(params), plainSize_(expectedSize)
     {
+    }
+
+    std::shared_ptr<const RandomSource> random() const override
+    {
+        auto encrypted = input_->random();
+        if (!encrypted)
+            return nullptr;
+        return std::make_shared<DecryptedRange>(std::move(encrypted), plainSize_, params_);
     }
 
     std::size_t read(std::span<std::uint8_t> out) override
@@ -219,6 +293,8 @@ private:
     bool ended_ = false;
     std::array<std::uint8_t, 16> stash_{};
     std::size_t stashLeft_ = 0;
+    AesParameters params_;
+    std::uint64_t plainSize_;
 };
 
 // Raw DEFLATE whose output must be exactly the expected size: small streams whole through
@@ -354,58 +430,15 @@ private:
     bool streamEnded_ = false;
 };
 
-// liblzma's structures as its ABI fixes them (we declare them instead of including lzma.h).
-struct LzmaStream {
-    const std::uint8_t *nextIn = nullptr;
-    std::size_t availIn = 0;
-    std::uint64_t totalIn = 0;
-    std::uint8_t *nextOut = nullptr;
-    std::size_t availOut = 0;
-    std::uint64_t totalOut = 0;
-    const void *allocator = nullptr;
-    void *internal = nullptr;
-    void *reservedPtr[4] = {};
-    std::uint64_t reservedInt1 = 0;
-    std::uint64_t reservedInt2 = 0;
-    std::size_t reservedInt3 = 0;
-    std::size_t reservedInt4 = 0;
-    int reservedEnum1 = 0;
-    int reservedEnum2 = 0;
-};
-
-struct LzmaFilter {
-    std::uint64_t id;
-    void *options;
-};
-
-constexpr int lzmaOk = 0;
-constexpr int lzmaMemError = 5;
-constexpr int lzmaRun = 0;
-constexpr int lzmaFinish = 3;
-constexpr std::uint32_t lzmaDictSizeMin = 4096;
-
-struct LzmaFunctions {
-    int (*propertiesDecode)(void *, const void *, const std::uint8_t *, std::size_t);
-    int (*rawDecoder)(void *, const void *);
-    int (*code)(void *, int);
-    void (*end)(void *);
-};
-
 // LZMA and LZMA2 through liblzma's streaming decoder. The decoder starts on the first read, so
 // an expected size of 0 never reaches the library.
 class LzmaStage : public Stage {
 public:
     LzmaStage(std::unique_ptr<ByteSource> input, std::uint64_t expectedSize, std::uint64_t filterID,
-              ByteView props, bool afterAes, LzmaFunctions lzma, BufferPool &buffers)
+              ByteView props, bool afterAes, const Liblzma::Functions &lzma, BufferPool &buffers)
         : Stage(std::move(input), expectedSize, afterAes), filterID_(filterID),
-          props_(props.begin(), props.end()), lzma_(lzma), buffers_(buffers)
+          props_(props.begin(), props.end()), lzma_(lzma), buffers_(buffers), stream_(lzma)
     {
-    }
-
-    ~LzmaStage() override
-    {
-        if (started_)
-            lzma_.end(&stream_);
     }
 
     std::size_t read(std::span<std::uint8_t> out) override
@@ -417,22 +450,22 @@ public:
             start();
         int idle = 0;
         for (;;) {
-            if (stream_.availIn == 0 && !inputEnded_) {
+            if (stream_->availIn == 0 && !inputEnded_) {
                 const std::size_t n = input_->read(buffer_.span());
                 inputEnded_ = n == 0;
-                stream_.nextIn = buffer_.data();
-                stream_.availIn = n;
+                stream_->nextIn = buffer_.data();
+                stream_->availIn = n;
             }
-            stream_.nextOut = out.data();
-            stream_.availOut = want;
-            const int result = lzma_.code(&stream_, inputEnded_ ? lzmaFinish : lzmaRun);
-            const std::size_t produced = want - stream_.availOut;
+            stream_->nextOut = out.data();
+            stream_->availOut = want;
+            const int result = lzma_.code(&*stream_, inputEnded_ ? Liblzma::finish : Liblzma::run);
+            const std::size_t produced = want - stream_->availOut;
             remaining_ -= produced;
-            if (result == lzmaMemError) // the dictionary the archive asks for
+            if (result == Liblzma::memError) // the dictionary the archive asks for
                 throw std::bad_alloc();
             // 7-Zip writes LZMA without an end marker: a stream that filled the expected size is
             // complete, whatever the library says about its end.
-            if (result != lzmaOk && remaining_ > 0)
+            if (result != Liblzma::ok && remaining_ > 0)
                 fail(L("LZMA 해제 (코드 %lld)", result));
             if (produced > 0 || remaining_ == 0)
                 return produced;
@@ -445,8 +478,8 @@ public:
 private:
     void start()
     {
-        LzmaFilter filters[2] = {{filterID_, nullptr}, {~std::uint64_t(0), nullptr}};
-        if (lzma_.propertiesDecode(&filters[0], nullptr, props_.data(), props_.size()) != lzmaOk)
+        Liblzma::Filter filters[2] = {{filterID_, nullptr}, {Liblzma::filtersEnd, nullptr}};
+        if (lzma_.propertiesDecode(&filters[0], nullptr, props_.data(), props_.size()) != Liblzma::ok)
             throw SevenZipReadError::corrupted(L("LZMA 속성"));
         std::unique_ptr<void, void (*)(void *)> options(filters[0].options, std::free);
         // Both LZMA option records begin with the dictionary size; no dictionary need exceed the
@@ -454,26 +487,26 @@ private:
         if (filters[0].options) {
             std::uint32_t dict = 0;
             std::memcpy(&dict, filters[0].options, sizeof dict);
-            const std::uint64_t enough = std::max<std::uint64_t>(remaining_, lzmaDictSizeMin);
+            const std::uint64_t enough = std::max<std::uint64_t>(remaining_, Liblzma::dictionaryMin);
             if (dict > enough) {
                 dict = std::uint32_t(enough);
                 std::memcpy(filters[0].options, &dict, sizeof dict);
             }
         }
-        started_ = true; // lzma_end is safe on a stream whose init failed
-        const int result = lzma_.rawDecoder(&stream_, filters);
-        if (result == lzmaMemError)
+        started_ = true;
+        const int result = lzma_.rawDecoder(stream_.start(), filters);
+        if (result == Liblzma::memError)
             throw std::bad_alloc();
-        if (result != lzmaOk)
+        if (result != Liblzma::ok)
             throw SevenZipReadError::corrupted(L("LZMA 속성"));
         buffer_ = buffers_.take(chunkSize);
     }
 
     std::uint64_t filterID_;
     Bytes props_;
-    LzmaFunctions lzma_;
+    const Liblzma::Functions &lzma_;
     BufferPool &buffers_;
-    LzmaStream stream_;
+    Liblzma::OwnedStream stream_;
     bool started_ = false;
     bool inputEnded_ = false;
     BufferPool::Lease buffer_;
@@ -601,7 +634,7 @@ Bytes readAll(ByteSource &source)
 
 std::unique_ptr<ByteSource> rangeSource(const ArchiveInput &input, std::uint64_t offset, std::uint64_t length)
 {
-    return std::make_unique<RangeSource>(input, offset, length);
+    return std::make_unique<RangeSource>(std::make_shared<ArchiveRange>(input, offset, length));
 }
 
 namespace {
@@ -758,6 +791,17 @@ std::size_t FolderStream::read(std::span<std::uint8_t> out)
     return n;
 }
 
+bool decodable(const Folder &folder)
+{
+    return std::all_of(folder.coders.begin(), folder.coders.end(), [](const Coder &coder) {
+        if (coder.numIn != 1 || coder.numOut != 1)
+            return false;
+        if (isLzma(coder.id) || isLzma2(coder.id))
+            return LZMADecoder::shared().available();
+        return isCopy(coder.id) || sameId(coder.id, deflateMethodId) || sameId(coder.id, aesMethodId);
+    });
+}
+
 Bytes decodeFolder(const Folder &folder, const std::vector<ByteView> &packedStreams, const QString &password,
                    KeyCache *keys)
 {
@@ -798,25 +842,17 @@ Bytes rawInflate(ByteView input, std::uint64_t expectedSize)
 
 LZMADecoder &LZMADecoder::shared()
 {
-    static LZMADecoder instance("liblzma.so.5");
+    static LZMADecoder instance(Liblzma::Library::shared());
     return instance;
 }
 
-LZMADecoder::LZMADecoder(const char *libraryName)
-{
-    void *lib = dlopen(libraryName, RTLD_NOW);
-    if (!lib)
-        return;
-    // The library stays loaded for the process.
-    propertiesDecode_ = reinterpret_cast<PropertiesDecode>(dlsym(lib, "lzma_properties_decode"));
-    rawDecoder_ = reinterpret_cast<RawDecoder>(dlsym(lib, "lzma_raw_decoder"));
-    code_ = reinterpret_cast<Code>(dlsym(lib, "lzma_code"));
-    end_ = reinterpret_cast<End>(dlsym(lib, "lzma_end"));
-}
+LZMADecoder::LZMADecoder(const char *libraryName) : library_(libraryName) {}
+
+LZMADecoder::LZMADecoder(const Liblzma::Library &library) : library_(library) {}
 
 bool LZMADecoder::available() const
 {
-    return propertiesDecode_ && rawDecoder_ && code_ && end_;
+    return library_.decodesRaw();
 }
 
 std::unique_ptr<ByteSource> LZMADecoder::stream(std::unique_ptr<ByteSource> input, std::uint64_t expectedSize,
@@ -825,8 +861,18 @@ std::unique_ptr<ByteSource> LZMADecoder::stream(std::unique_ptr<ByteSource> inpu
 {
     if (!available())
         throw SevenZipReadError::unsupported(L("LZMA 라이브러리 없음"));
-    return std::make_unique<LzmaStage>(std::move(input), expectedSize, filterID, props, afterAes,
-                                       LzmaFunctions{propertiesDecode_, rawDecoder_, code_, end_}, buffers);
+    // LZMA2 long enough to be worth it goes to the workers where its input can be read at any
+    // offset; they decode the pieces between its dictionary resets at once.
+    const unsigned workers = WorkerPool::threads();
+    if (filterID == lzma2Filter && workers > 1 && expectedSize >= lzma2RunMinimum) {
+        if (auto random = input->random()) {
+            if (auto parallel =
+                    parallelLzma2(std::move(random), expectedSize, props, afterAes, library_, workers))
+                return parallel;
+        }
+    }
+    return std::make_unique<LzmaStage>(std::move(input), expectedSize, filterID, props, afterAes, library_,
+                                       buffers);
 }
 
 Bytes LZMADecoder::decode(ByteView input, std::uint64_t expectedSize, std::uint64_t filterID,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Archive/Liblzma.h"
+
 #include <QString>
 
 #include <array>
@@ -96,12 +98,24 @@ private:
     std::size_t spareBytes_ = 0;
 };
 
+// Bytes at any offset, read from any thread.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Fills up to out.size() bytes from the offset; fewer only at the end.
+    virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+};
+
 // Bytes pulled in order.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Fills up to out.size() bytes; 0 only at the end.
     virtual std::size_t read(std::span<std::uint8_t> out) = 0;
+    // The same bytes, from the start, at any offset, where the source can give them so (a range of
+    // the archive, or one decrypted from such a range); null otherwise. Asked before reading.
+    virtual std::shared_ptr<const RandomSource> random() const { return nullptr; }
 };
 
 // Everything the source delivers, held whole (the caller bounds it).
@@ -136,6 +150,10 @@ private:
     bool verified_ = false;
 };
 
+// Whether every coder of the folder is one this code runs (copy, Deflate, LZMA, LZMA2 with liblzma
+// present, 7zAES), each with one input and one output.
+bool decodable(const Folder &folder);
+
 // Runs the folder's coders over its packed streams (given in packedIndices order) and checks
 // the folder CRC. Throws SevenZipReadError or SevenZipError::cryptoError. The output is held
 // whole: for encoded headers (bounded by the caller) and small inputs.
@@ -154,12 +172,13 @@ class LZMADecoder {
 public:
     static LZMADecoder &shared();
     explicit LZMADecoder(const char *libraryName);
+    explicit LZMADecoder(const Liblzma::Library &library);
     LZMADecoder(const LZMADecoder &) = delete;
     LZMADecoder &operator=(const LZMADecoder &) = delete;
 
     bool available() const;
-    static constexpr std::uint64_t lzma1Filter = 0x4000000000000001ULL;
-    static constexpr std::uint64_t lzma2Filter = 0x21;
+    static constexpr std::uint64_t lzma1Filter = Liblzma::lzma1Filter;
+    static constexpr std::uint64_t lzma2Filter = Liblzma::lzma2Filter;
     // A decoder pulling from `input`; it ends after expectedSize bytes (7-Zip writes LZMA without
     // an end marker). `afterAes`: damage in the input means a wrong key.
     std::unique_ptr<ByteSource> stream(std::unique_ptr<ByteSource> input, std::uint64_t expectedSize,
@@ -168,15 +187,7 @@ public:
     Bytes decode(ByteView input, std::uint64_t expectedSize, std::uint64_t filterID, ByteView props) const;
 
 private:
-    using PropertiesDecode = int (*)(void *filter, const void *allocator, const std::uint8_t *props,
-                                     std::size_t propsSize);
-    using RawDecoder = int (*)(void *stream, const void *filters);
-    using Code = int (*)(void *stream, int action);
-    using End = void (*)(void *stream);
-    PropertiesDecode propertiesDecode_ = nullptr;
-    RawDecoder rawDecoder_ = nullptr;
-    Code code_ = nullptr;
-    End end_ = nullptr;
+    Liblzma::Library library_;
 };
 
 struct AesParameters {

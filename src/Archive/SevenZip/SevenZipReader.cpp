@@ -31,6 +31,8 @@ ArchiveInfo toInfo(const ArchiveHeader &header)
     ArchiveInfo info;
     info.filesEncrypted = header.filesEncrypted;
     info.headerEncrypted = header.headerEncrypted;
+    info.decodable = std::all_of(header.streams.folders.begin(), header.streams.folders.end(),
+                                 [](const SevenZip::Folder &folder) { return SevenZip::decodable(folder); });
     info.entries.reserve(header.entries.size());
     for (const FileRecord &record : header.entries)
         info.entries.push_back({record.name, record.isDirectory, std::int64_t(record.size)});

@@ -27,6 +27,8 @@ struct ArchiveInfo {
     std::vector<Entry> entries; // one per file record, in header order
     bool filesEncrypted = false;
     bool headerEncrypted = false;
+    // Every folder's coders are ones this reader runs.
+    bool decodable = false;
 };
 
 ArchiveInfo info(const std::filesystem::path &path, const QString &password);

@@ -349,8 +349,9 @@ void ZipKoreanEngine::reloadArchiveList()
             const bool encrypted = std::any_of(listing.entries.begin(), listing.entries.end(),
                                                [](const auto &entry) { return entry.isEncrypted; });
             setDisplayEntries(rowsOf(listing));
-            // Hidden names were refused without the password before they listed with it.
-            if (encrypted)
+            // Hidden names were refused without the password before they listed with it. Our own
+            // reader also extracts what it decodes through and through: 7z's LZMA2 on every core.
+            if (encrypted || listing.extractsItself)
                 extractingReader_ = route.reader;
             setNeedsPassword(false);
             setLoadError(std::nullopt);

@@ -115,3 +115,51 @@ TEST(LibArchiveStream, ABareStreamThatHoldsNoEntryExtractsAsItsOneFileWhateverIt
     ASSERT_EQ(made.exitCode, 0) << made.err;
     EXPECT_TRUE(bridge().listEntries(dir / "zeros.tar.gz", {}).empty());
 }
+
+TEST(LibArchiveStream, AnEmptyCompressedFileIsOneEmptyFileUnlessItsStreamIsDamaged)
+{
+    TestSupport::TempDir dir;
+    const struct {
+        const char *extension;
+        const char *compressor;
+    } formats[] = {{"gz", "gzip -n"}, {"xz", "xz"}, {"bz2", "bzip2"}, {"zst", "zstd -q"}, {"lz4", "lz4 -q"}};
+    for (const auto &f : formats) {
+        const fs::path archive = dir / (std::string("e.") + f.extension);
+        const auto made = TestSupport::run(
+            "sh", {"-c", QStringLiteral("%1 -c < /dev/null > %2").arg(f.compressor, q(archive))});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const std::string sound = TestSupport::readBytes(archive);
+        std::string flipped = sound; // a byte of the check or the stream's end
+        flipped[flipped.size() - 3] = char(flipped[flipped.size() - 3] ^ 0x10);
+        const struct {
+            const char *what;
+            std::string bytes;
+            bool sound;
+        } cases[] = {
+            {"sound", sound, true},
+            {"a byte of its end flipped", flipped, false},
+            {"cut short", sound.substr(0, sound.size() - 2), false},
+        };
+        for (const auto &c : cases) {
+            TestSupport::writeBytes(archive, c.bytes);
+            for (const unsigned threads : {1u, 8u}) {
+                SCOPED_TRACE(std::string(f.extension) + ", " + c.what + ", " + std::to_string(threads));
+                const TestSupport::WorkerThreads cap(threads);
+                const fs::path out = dir.folder("out");
+                if (c.sound) {
+                    EXPECT_EQ(bridge().listEntries(archive, {}),
+                              (std::vector<LibArchive::Item>{{"e", false, 0}}));
+                    EXPECT_EQ(bridge().extract(archive, out, false, {}, out / "e", {}), 1);
+                    EXPECT_EQ(filesBelow(out), (std::map<std::string, std::string>{{"e", ""}}));
+                } else {
+                    EXPECT_EQ(errorOf([&] { bridge().listEntries(archive, {}); }).kind(), Kind::failed);
+                    EXPECT_EQ(
+                        errorOf([&] { bridge().extract(archive, out, false, {}, out / "e", {}); }).kind(),
+                        Kind::failed);
+                    EXPECT_TRUE(entriesBelow(out).empty());
+                }
+                fs::remove_all(out);
+            }
+        }
+    }
+}

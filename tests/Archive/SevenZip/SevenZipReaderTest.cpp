@@ -300,9 +300,16 @@ TEST(SevenZipReader, CodersOutsideTheReaderAreUnsupported)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path archive = fixtures() / (std::string(c.name) + ".7z");
-        EXPECT_GT(SevenZipReader::info(archive, {}).entries.size(), 5u);
+        const auto info = SevenZipReader::info(archive, {});
+        EXPECT_GT(info.entries.size(), 5u);
+        // The listing says so, so that such an archive is extracted by libarchive.
+        EXPECT_FALSE(info.decodable);
         expectReadError([&] { SevenZipReader::extract(archive, out.path(), false, {}, {}, {}); },
                         SevenZipReadError::Kind::unsupported, c.detail);
+    }
+    for (const char *name : {"solid", "non-solid", "encrypted", "bsdtar-deflate", "bsdtar-store"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SevenZipReader::info(fixtures() / (std::string(name) + ".7z"), {}).decodable);
     }
 }
 

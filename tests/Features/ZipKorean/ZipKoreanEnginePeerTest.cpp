@@ -394,8 +394,9 @@ TEST(ZipKoreanEnginePeers, ArchivesFifteenHundredFoldersDeepExtractUnderALowDesc
     const auto expected = tree(dir / "deep");
     const std::pair<const char *, QString> peers[] = {
         {"deep.zip", "zip -q -r deep.zip deep"},
-        {"deep.7z", "7zz a -bso0 deep.7z deep"},
-        {"locked.7z", "7zz a -bso0 -ppw -mhe=on locked.7z deep"}, // our own reader
+        {"deep.7z", "7zz a -bso0 deep.7z deep"},                  // our own reader
+        {"locked.7z", "7zz a -bso0 -ppw -mhe=on locked.7z deep"}, // our own reader, with the password
+        {"filtered.7z", "7zz a -bso0 -mf=BCJ filtered.7z deep"},  // libarchive: a filter ours does not run
         {"deep.tar", "bsdtar -cf deep.tar deep"},
         {"deep.tar.gz", "bsdtar -czf deep.tar.gz deep"},
     };

@@ -385,6 +385,25 @@ TEST_F(ZipKoreanEngineTest, TarballsAreNamedAfterTheArchive)
     EXPECT_FALSE(fs::exists(dir / ". 2"));
 }
 
+TEST_F(ZipKoreanEngineTest, AnEmptyCompressedFileExtractsAsAnEmptyFile)
+{
+    for (const auto &[extension, compressor] :
+         {std::pair{"gz", "gzip"}, std::pair{"xz", "xz"}, std::pair{"bz2", "bzip2"},
+          std::pair{"zst", "zstd -q --rm"}}) {
+        SCOPED_TRACE(extension);
+        const auto made =
+            TestSupport::run("sh", {"-c", QStringLiteral(": > e; %1 e").arg(compressor)}, dir.path());
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        engine.addURLs({dir / (std::string("e.") + extension)});
+        EXPECT_FALSE(engine.loadError());
+        engine.extract();
+        EXPECT_FALSE(engine.actionError());
+        EXPECT_EQ(engine.extractedItem(), dir / "e");
+        EXPECT_EQ(TestSupport::readBytes(dir / "e"), "");
+        fs::remove(dir / "e");
+    }
+}
+
 TEST_F(ZipKoreanEngineTest, AFailureIsNeverReportedAsAnExtraction)
 {
     // Listing fails: a compressed tar cut short inside its data, a ZIP without its end record.
