@@ -5,7 +5,7 @@
 
 #include "Archive/LibArchive/LibArchive.h"
 #include "Core/DescribedError.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 
 #include <fcntl.h>
 

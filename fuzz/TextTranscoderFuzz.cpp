@@ -1,7 +1,7 @@
 // libFuzzer target: the text converter, fed a file in pieces of any size (a character, a byte-order
 // mark or a CR LF cut between two), ends in the converted text or in its error, never in a crash;
 // and the pieces never change which, nor the text. UTF-8 comes out as valid UTF-8.
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 #include "Core/Text.h"
 #include "Features/TextEncoding/TextTranscoder.h"
 

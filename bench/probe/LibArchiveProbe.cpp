@@ -48,7 +48,8 @@ int create(const std::vector<std::string> &arguments)
         return Probe::fail("usage: libarchive-create 7z|tar|tar.gz|tar.bz2|tar.xz OUT SOURCE...");
     const auto sources = Probe::entriesFor({arguments.begin() + 2, arguments.end()}, Probe::EntryNames::asIs);
     return Probe::guarded<LibArchive::ArchiveError>([&] {
-        LibArchive::shared().createArchive(arguments[1], sources, formats.at(arguments[0]));
+        LibArchive::shared().createArchive(Probe::folderHolding(arguments[1]).get(), arguments[1], sources,
+                                           formats.at(arguments[0]));
         std::printf("%zu\n", sources.size());
         return 0;
     });

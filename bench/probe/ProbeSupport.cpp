@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace Probe {
+
+Descriptor folderHolding(const std::filesystem::path &path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    return Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
 
 bool Arguments::has(const std::string &flag) const
 {

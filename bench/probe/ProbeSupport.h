@@ -3,6 +3,7 @@
 #include "Probe.h"
 
 #include "Archive/ZipSource.h"
+#include "Core/Files/Descriptor.h"
 
 #include <QString>
 
@@ -34,6 +35,9 @@ struct Arguments {
 std::optional<Arguments> parseArguments(const std::vector<std::string> &arguments,
                                         const std::vector<std::string> &flags,
                                         const std::vector<std::string> &valued, bool refuseUnknown);
+
+// The folder that holds `path` (O_PATH), where a writer puts it; invalid when it cannot be opened.
+Descriptor folderHolding(const std::filesystem::path &path);
 
 enum class EntryNames { asIs, nfc };
 // The entries for the sources as an archiver makes them: each source named by its last component

@@ -65,7 +65,8 @@ int create(const std::vector<std::string> &arguments)
         return Probe::fail("usage: 7z-create OUT.7z --password P [--hide-names] SOURCE...");
     const auto sources = Probe::entriesFor({o.rest.begin() + 1, o.rest.end()}, Probe::EntryNames::nfc);
     return guarded([&] {
-        SevenZipWriter::create(o.rest[0], sources, o.password, o.hideNames);
+        SevenZipWriter::create(Probe::folderHolding(o.rest[0]).get(), o.rest[0], sources, o.password,
+                               o.hideNames);
         std::printf("%zu\n", sources.size());
         return 0;
     });

@@ -65,7 +65,7 @@ int create(const std::vector<std::string> &arguments)
     }
     const auto sources = Probe::entriesFor({o->rest.begin() + 1, o->rest.end()}, Probe::EntryNames::nfc);
     return Probe::guarded<ZipError>([&] {
-        ZipWriter::create(o->rest[0], sources, password, encryption);
+        ZipWriter::create(Probe::folderHolding(o->rest[0]).get(), o->rest[0], sources, password, encryption);
         std::printf("%zu\n", sources.size());
         return 0;
     });

@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "Core/DescriptorLimit.h"
+#include "Core/Files/DescriptorLimit.h"
 
 #include <QApplication>
 #include <QCoreApplication>

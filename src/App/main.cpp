@@ -1,5 +1,5 @@
 #include "App/AppLaunch.h"
-#include "Core/DescriptorLimit.h"
+#include "Core/Files/DescriptorLimit.h"
 
 #include <QApplication>
 

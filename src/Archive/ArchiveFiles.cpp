@@ -1,40 +1,13 @@
 #include "Archive/ArchiveFiles.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
 #include "Core/FilePath.h"
 #include "Core/Localization.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-
-void writeFile(std::span<const std::uint8_t> bytes, const fs::path &path)
-{
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid() || !writeAll(fd.get(), bytes))
-        throw ZipError::ioError(FileError::writeFailed(path, errno));
-    // A failed close can mean the data never reached the disk (NFS, a full disk).
-    if (!fd.close() && errno != EINTR)
-        throw ZipError::ioError(FileError::writeFailed(path, errno));
-}
-
-void makeDirectories(const fs::path &base, const std::vector<std::string> &components)
-{
-    std::string running = base.native();
-    for (const auto &component : components) {
-        running += '/';
-        running += component;
-        if (::mkdir(running.c_str(), 0755) != 0 && errno != EEXIST)
-            throw ZipError::ioError(L("폴더 생성 실패: %@", FilePath::display(running)));
-    }
-}
 
 std::uint32_t crc32Update(std::uint32_t crc, std::span<const std::uint8_t> bytes)
 {
@@ -45,10 +18,6 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes)
 {
     return bytes.empty() ? 0 : crc32Update(0, bytes);
 }
-
-namespace {
-
-} // namespace
 
 std::vector<std::uint8_t> readWholeFile(const fs::path &path)
 {

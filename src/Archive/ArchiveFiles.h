@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Archive/ZipError.h"
-#include "Core/FileBytes.h"
+#include "Core/Files/FileBytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,15 +12,6 @@
 #include <vector>
 
 // Shared helpers of the archive readers and writers and of the converters.
-
-// Writes the whole buffer to the path (created or truncated, mode 0644 before the umask;
-// symbolic links followed). Throws ZipError::ioError("쓰기 실패: <path> (<reason>)") when the
-// open, a write or the close fails; what was written before a failed write stays.
-void writeFile(std::span<const std::uint8_t> bytes, const std::filesystem::path &path);
-
-// Creates base/c1, base/c1/c2, … (mode 0755; EEXIST counts as success). Throws
-// ZipError::ioError("폴더 생성 실패: <path>") naming the path that failed.
-void makeDirectories(const std::filesystem::path &base, const std::vector<std::string> &components);
 
 // CRC-32 of ZIP (ISO-HDLC); 0 for empty input.
 std::uint32_t crc32(std::span<const std::uint8_t> bytes);

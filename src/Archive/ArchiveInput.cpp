@@ -2,8 +2,8 @@
 
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,9 +2,9 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 
 #include <cerrno>
@@ -15,16 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An extracted file can be made again from its archive, which is still there: it is named without
-// waiting for its data to reach the disk.
-AtomicFile entry(AtomicFile file)
-{
-    file.skipSync();
-    return file;
-}
-
 // Free names tried for a folder before giving up, should each be taken meanwhile.
 constexpr int folderTries = 16;
+
+Folder notMade(int error)
+{
+    return Folder::unopened(error);
+}
 
 } // namespace
 
@@ -46,14 +43,14 @@ int EntryPlacer::folder(std::span<const std::string> parts, std::size_t count)
     if (root < 0)
         return -1;
     if (!trail_)
-        trail_.emplace(root, O_PATH);
+        trail_.emplace(Folder::at(root, false));
     std::size_t keep = 0;
     while (keep < entered_.size() && keep < count && entered_[keep] == parts[keep])
         ++keep;
     trail_->truncate(keep);
     entered_.resize(keep);
-    int parent = trail_->current();
-    if (parent < 0) {
+    const Folder *parent = trail_->current();
+    if (parent == nullptr) {
         failedAt_ = keep > 0 ? keep - 1 : 0;
         return -1;
     }
@@ -63,54 +60,50 @@ int EntryPlacer::folder(std::span<const std::string> parts, std::size_t count)
             errno = EINVAL;
             return -1;
         }
-        Descriptor fd = enter(parent, parts, i);
-        if (!fd.valid())
+        Folder made = enter(*parent, parts, i);
+        if (!made.isOpen()) {
+            errno = made.error();
             return -1;
+        }
         // The trail finds a folder again by the name it has on disk, which a file of the same name
         // may have moved.
-        trail_->enter(nameOf(parts, i), std::move(fd));
+        trail_->enter(nameOf(parts, i), std::move(made));
         entered_.push_back(parts[i]);
         parent = trail_->current();
     }
-    return parent;
+    return parent->descriptor();
 }
 
-Descriptor EntryPlacer::enter(int parent, std::span<const std::string> parts, std::size_t index)
+Folder EntryPlacer::enter(const Folder &parent, std::span<const std::string> parts, std::size_t index)
 {
-    constexpr int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     const std::string &name = nameOf(parts, index);
-    if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST)
-        return {};
+    if (::mkdirat(parent.descriptor(), name.c_str(), 0755) != 0 && errno != EEXIST)
+        return notMade(errno);
     // Whatever stands there must be a folder itself: a link to one is refused (ENOTDIR).
-    Descriptor fd(::openat(parent, name.c_str(), flags));
+    Folder folder = parent.child(name);
     const bool movedBefore = name != parts[index];
-    if (fd.valid() || errno != ENOTDIR || movedBefore)
-        return fd;
+    if (folder.isOpen() || folder.error() != ENOTDIR || movedBefore)
+        return folder;
     struct stat st {};
-    if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
-        errno = ENOTDIR;
-        return {};
-    }
+    if (parent.lstat(name.c_str(), st) != 0 || !S_ISREG(st.st_mode))
+        return notMade(ENOTDIR);
     // A file holds the name: the folder goes to a free name beside it, and all below it follows.
     for (int tries = 0; tries < folderTries; ++tries) {
-        const auto free = freeName(parent, fs::path(name));
-        if (!free) {
-            errno = EEXIST;
-            return {};
-        }
+        const auto free = freeName(parent.descriptor(), fs::path(name));
+        if (!free)
+            return notMade(EEXIST);
         const std::string chosen = free->filename().native();
-        if (::mkdirat(parent, chosen.c_str(), 0755) != 0) {
+        if (::mkdirat(parent.descriptor(), chosen.c_str(), 0755) != 0) {
             if (errno == EEXIST)
                 continue;
-            return {};
+            return notMade(errno);
         }
-        Descriptor made(::openat(parent, chosen.c_str(), flags));
-        if (made.valid())
+        Folder made = parent.child(chosen);
+        if (made.isOpen())
             moved_.emplace(joinedParts(parts.first(index + 1)), chosen);
         return made;
     }
-    errno = EEXIST;
-    return {};
+    return notMade(EEXIST);
 }
 
 const std::string &EntryPlacer::nameOf(std::span<const std::string> parts, std::size_t index) const
@@ -136,14 +129,9 @@ int EntryPlacer::parentOf(std::span<const std::string> parts)
     return parent;
 }
 
-AtomicFile EntryPlacer::createFree(std::span<const std::string> parts)
+AtomicFile EntryPlacer::create(std::span<const std::string> parts)
 {
-    return entry(AtomicFile::besideFree(parentOf(parts), pathOf(parts)));
-}
-
-AtomicFile EntryPlacer::replacement(std::span<const std::string> parts)
-{
-    return entry(AtomicFile::beside(parentOf(parts), pathOf(parts)));
+    return {changes_, parentOf(parts), pathOf(parts)};
 }
 
 Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
@@ -156,12 +144,13 @@ Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)
 
 AtomicFile EntryPlacer::createTarget(const fs::path &target)
 {
-    return entry(given_ >= 0 ? AtomicFile::beside(given_, target) : AtomicFile::beside(target));
-}
-
-AtomicFile EntryPlacer::replacementForTarget(const fs::path &target)
-{
-    return createTarget(target);
+    if (given_ >= 0)
+        return {changes_, given_, target};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid())
+        throw FileError::writeFailed(target, errno);
+    return {changes_, opened.get(), target};
 }
 
 fs::path EntryPlacer::pathOf(std::span<const std::string> parts) const

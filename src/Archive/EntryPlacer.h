@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
-#include "Core/FolderTrail.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FolderTrail.h"
 
 #include <filesystem>
 #include <map>
@@ -33,18 +34,19 @@ public:
     // ZipError::ioError("폴더 생성 실패: <path>").
     void makeFolders(std::span<const std::string> parts);
 
-    // A new file for the entry at `parts` (its folders made first) at the first free " N" name.
-    // A folder that cannot be made or entered throws FileError("쓰기 실패: <path>") naming the file.
-    AtomicFile createFree(std::span<const std::string> parts);
-    // A new file beside the entry at `parts`, to take its place with commitReplacing().
-    AtomicFile replacement(std::span<const std::string> parts);
+    // A new file for the entry at `parts` (its folders made first), named by a commit with
+    // Naming::freeInOwnFolder (the first free " N" name) or, to take the place of what this
+    // extraction wrote there, Naming::replacing. A folder that cannot be made or entered throws
+    // FileError("쓰기 실패: <path>") naming the file. Entries are never synced: their archive can
+    // give them again.
+    AtomicFile create(std::span<const std::string> parts);
     // Opens a file written below the root for reading (a link there is refused); -1 on failure.
     Descriptor openForReading(std::span<const std::string> parts);
 
     // The single-file target of an extraction: in the root under its last component when the
-    // root came as a descriptor (the target then lies directly in it), else by its path.
+    // root came as a descriptor (the target then lies directly in it), else in the folder its
+    // path names.
     AtomicFile createTarget(const std::filesystem::path &target);
-    AtomicFile replacementForTarget(const std::filesystem::path &target);
 
     // The path of `parts` below the root, for messages and results: where its folders went.
     std::filesystem::path pathOf(std::span<const std::string> parts) const;
@@ -54,14 +56,15 @@ private:
     // The descriptor of the folder parts[0, count), made where missing; -1 with errno set.
     int folder(std::span<const std::string> parts, std::size_t count);
     // Makes and opens the folder parts[index] inside `parent`, at a free name when a file holds
-    // its own; invalid with errno set.
-    Descriptor enter(int parent, std::span<const std::string> parts, std::size_t index);
+    // its own; unopened (with the reason) when it cannot.
+    Folder enter(const Folder &parent, std::span<const std::string> parts, std::size_t index);
     // The name on disk of the folder parts[index].
     const std::string &nameOf(std::span<const std::string> parts, std::size_t index) const;
     // The folder of the file at `parts`; throws FileError("쓰기 실패: <path>") naming the file.
     int parentOf(std::span<const std::string> parts);
 
     std::filesystem::path root_;
+    Changes changes_{Changes::Job::unsynced};
     int given_ = -1;
     Descriptor opened_;
     // The folders of the path last entered, by their names in the archive: consecutive entries

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DescribedError.h"
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 
 #include <cerrno>
 

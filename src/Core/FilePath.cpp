@@ -1,8 +1,8 @@
 #include "Core/FilePath.h"
 
-#include "Core/Descriptor.h"
-#include "Core/LinkText.h"
-#include "Core/LongPath.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/LinkText.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Text.h"
 
 #include <algorithm>

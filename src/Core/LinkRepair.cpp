@@ -1,15 +1,15 @@
 #include "Core/LinkRepair.h"
 
-#include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
-#include "Core/Folder.h"
-#include "Core/LinkText.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/Folder.h"
+#include "Core/Files/LinkText.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Localization.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRoots.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
-#include "Core/TreeWalk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -253,7 +253,7 @@ void LinkRepair::noteAt(int folder, const std::string &path, const std::string &
 int LinkRepair::folderOf(std::string_view path)
 {
     if (!folders_)
-        folders_.emplace(roots_ ? *roots_ : std::vector<fs::path>{});
+        folders_.emplace(Changes::Job::single, roots_ ? *roots_ : std::vector<fs::path>{});
     return folders_->folderOf(path);
 }
 

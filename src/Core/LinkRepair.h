@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ItemFolders.h"
+#include "Core/Files/Changes.h"
 
 #include <QString>
 #include <QUuid>
@@ -186,7 +186,7 @@ private:
     // The pass and its step.
     Replacements replaced_; // each link rewritten in the pass, and its new entry
     const std::vector<std::filesystem::path> *roots_ = nullptr;
-    std::optional<ItemFolders> folders_;
+    std::optional<Changes> folders_;
     Step step_;
     std::vector<Active> active_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> byRow_; // (step row, active) per use in a text

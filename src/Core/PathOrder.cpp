@@ -1,6 +1,6 @@
 #include "Core/PathOrder.h"
 
-#include "Core/DirectoryScan.h"
+#include "Core/Files/DirectoryScan.h"
 #include "Core/Text.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Core/AtomicFile.h"
-#include "Core/DirectoryScan.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/DirectoryScan.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/PendingRenames.h"
 #include "Core/ScanRows.h"
-#include "Core/TreeWalk.h"
 
 #include <QObject>
 
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // What every tool engine that scans the files and folders dropped on it shares: the roots in the
@@ -128,18 +130,24 @@ protected:
 
     void resetCounts() override { setSkippedCount(0); }
 
-    // Ends a pass that committed its new files under `syncs`: when a folder's sync fails, the new
-    // names may not last, so no row of `done` claims done; each fails with the reason.
+    // Ends a pass that committed its new files under `changes`: a row of `done` (its index, and the
+    // path its new file was committed under) whose file lies in a folder whose sync failed may not
+    // keep its name, so it fails with the system's reason.
     template <typename Item>
-    void finishFolderSyncs(FolderSyncs &syncs, std::vector<Item> &items, const std::vector<std::size_t> &done)
+    void finishChanges(Changes &changes, std::vector<Item> &items,
+                       const std::vector<std::pair<std::size_t, std::filesystem::path>> &done)
     {
-        try {
-            syncs.finish();
-        } catch (const FileError &error) {
-            for (const std::size_t i : done)
-                items[i].status = decltype(Item::status)::failed(error.description());
-            Q_EMIT itemsChanged();
+        const std::vector<Changes::Failed> failed = changes.finish();
+        if (failed.empty())
+            return;
+        std::unordered_map<std::string, const FileError *> byFile;
+        for (const Changes::Failed &f : failed)
+            byFile.emplace(f.file.native(), &f.error);
+        for (const auto &[row, file] : done) {
+            if (const auto hit = byFile.find(file.native()); hit != byFile.end())
+                items[row].status = decltype(Item::status)::failed(hit->second->description());
         }
+        Q_EMIT itemsChanged();
     }
 
 private:

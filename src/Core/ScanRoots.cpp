@@ -1,7 +1,7 @@
 #include "Core/ScanRoots.h"
 
+#include "Core/Files/TrashFolder.h"
 #include "Core/ScanPaths.h"
-#include "Core/TrashFolder.h"
 
 namespace ScanSupport {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/DirectoryScan.h"
+#include "Core/Files/DirectoryScan.h"
 #include "Core/PathOrder.h"
 
 #include <QUuid>

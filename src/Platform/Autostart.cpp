@@ -1,8 +1,8 @@
 #include "Platform/Autostart.h"
 
-#include "Core/AtomicFile.h"
 #include "Core/ErrorText.h"
-#include "Core/FileError.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/FileError.h"
 #include "Platform/DesktopEntry.h"
 
 #include <QDir>

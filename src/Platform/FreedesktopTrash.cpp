@@ -1,14 +1,14 @@
 #include "Platform/FreedesktopTrash.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TrashFolder.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
-#include "Core/RenameNoReplace.h"
-#include "Core/TrashFolder.h"
 #include "Platform/TrashNames.h"
 #include "Platform/TrashPlaces.h"
 
@@ -99,24 +99,6 @@ Trash::Error Trash::moveFailed(const fs::path &item, int error)
     return Error(L("'%@' 항목을 휴지통으로 옮기지 못했습니다. (%@)", nameOf(item), errorText(error)));
 }
 
-fs::path Trash::moveToTrash(const fs::path &itemPath)
-{
-    std::error_code ignored;
-    fs::path item = fs::absolute(itemPath, ignored).lexically_normal();
-    if (!item.has_filename())
-        item = item.parent_path();
-    const std::string name = item.filename().native();
-    if (name.empty() || name == "." || name == ".." || !item.has_relative_path())
-        throw moveFailed(item, EINVAL);
-    // The folder holding the item, with links resolved, is where the item really lives.
-    const fs::path folderPath = FilePath::realPathOrSame(item.parent_path());
-    item = folderPath / name;
-    const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid())
-        throw moveFailed(item, errno);
-    return moveToTrashAt(folder.get(), name, item);
-}
-
 namespace {
 
 // A name taken this often in a row by others while we look: the Trash is read again.
@@ -159,11 +141,11 @@ std::string recordText(const TrashPlace &place, const fs::path &item)
 // The record, written and not yet named: its name reserves the item's name in files/. It describes
 // a file that stays in the Trash, so a power cut that loses it loses none of the user's data: its
 // name waits for the folder's sync, not for a journal commit of its own.
-AtomicFile newRecord(const OpenTrash &trash, const std::string &text)
+AtomicFile newRecord(const OpenTrash &trash, const std::string &text, Changes &changes)
 {
-    AtomicFile record = AtomicFile::beside(trash.info.get(), trash.place->folder / "info" / ".trashinfo");
+    AtomicFile record(changes, trash.info.get(), trash.place->folder / "info" / ".trashinfo",
+                      FileMode::exactly(0600));
     record.syncLightly();
-    record.setPermissions(0600);
     record.write(text);
     return record;
 }
@@ -172,7 +154,7 @@ AtomicFile newRecord(const OpenTrash &trash, const std::string &text)
 // there (the places' lock held). A name found taken is passed over: the first time, the Trash's
 // names are read, and the search goes on from the number where the last one for the name ended.
 fs::path moveInto(int folder, const std::string &name, const fs::path &item, OpenTrash &trash,
-                  const std::string &text, std::optional<AtomicFile> &record)
+                  const std::string &text, std::optional<AtomicFile> &record, Changes &changes)
 {
     TrashPlace &place = *trash.place;
     bool listed = place.seen.has_value();
@@ -183,7 +165,7 @@ fs::path moveInto(int folder, const std::string &name, const fs::path &item, Ope
         bool named = false;
         try {
             if (!record)
-                record.emplace(newRecord(trash, text));
+                record.emplace(newRecord(trash, text, changes));
             TrashPlaces::tryingName();
             named = record->commitUnlessTaken(recordName);
         } catch (const FileError &failure) {
@@ -229,8 +211,8 @@ fs::path moveInto(int folder, const std::string &name, const fs::path &item, Ope
 
 class PreparedMove final : public Trash::Move {
 public:
-    PreparedMove(int folder, std::string name, fs::path item)
-        : folder_(folder), name_(std::move(name)), item_(std::move(item))
+    PreparedMove(int folder, std::string name, fs::path item, Changes &changes)
+        : folder_(folder), name_(std::move(name)), item_(std::move(item)), changes_(changes)
     {
         const std::lock_guard guard(TrashPlaces::lock());
         OpenTrash trash = openTrash(folder_, name_, item_);
@@ -239,7 +221,7 @@ public:
         infoFolder_ = {trash.look.device, trash.look.info};
         text_ = recordText(*place_, item_);
         try {
-            record_.emplace(newRecord(trash, text_));
+            record_.emplace(newRecord(trash, text_, changes_));
         } catch (...) {
             giveUp();
             throw;
@@ -272,7 +254,7 @@ public:
         // A record written ahead in a folder that has been replaced since is written again.
         if (std::pair(trash.look.device, trash.look.info) != infoFolder_)
             record_.reset();
-        return moveInto(folder_, name_, item_, trash, text_, record_);
+        return moveInto(folder_, name_, item_, trash, text_, record_, changes_);
     }
 
 private:
@@ -288,6 +270,7 @@ private:
     int folder_;
     std::string name_;
     fs::path item_;
+    Changes &changes_;
     TrashPlace *place_ = nullptr;
     std::pair<dev_t, ino_t> infoFolder_{};
     std::string text_;
@@ -297,56 +280,47 @@ private:
 // A move left whole to finish().
 class LaterMove final : public Trash::Move {
 public:
-    LaterMove(Trash &trash, int folder, std::string name, fs::path item)
-        : trash_(trash), folder_(folder), name_(std::move(name)), item_(std::move(item))
+    LaterMove(Trash &trash, int folder, std::string name, fs::path item, Changes &changes)
+        : trash_(trash), folder_(folder), name_(std::move(name)), item_(std::move(item)), changes_(changes)
     {
     }
-    fs::path finish() override { return trash_.moveToTrashAt(folder_, name_, item_); }
+    fs::path finish() override { return trash_.moveToTrashAt(folder_, name_, item_, changes_); }
 
 private:
     Trash &trash_;
     int folder_;
     std::string name_;
     fs::path item_;
+    Changes &changes_;
 };
 
 } // namespace
 
-std::unique_ptr<Trash::Move> Trash::prepareMoveAt(int folder, const std::string &name, const fs::path &item)
+std::unique_ptr<Trash::Move> Trash::prepareMoveAt(int folder, const std::string &name, const fs::path &item,
+                                                  Changes &changes)
 {
-    return std::make_unique<LaterMove>(*this, folder, name, item);
+    return std::make_unique<LaterMove>(*this, folder, name, item, changes);
 }
 
-fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item)
+fs::path FreedesktopTrash::moveToTrashAt(int folder, const std::string &name, const fs::path &item,
+                                         Changes &changes)
 {
     const std::lock_guard guard(TrashPlaces::lock());
     OpenTrash trash = openTrash(folder, name, item);
     std::optional<AtomicFile> record;
-    return moveInto(folder, name, item, trash, recordText(*trash.place, item), record);
+    return moveInto(folder, name, item, trash, recordText(*trash.place, item), record, changes);
 }
 
 std::unique_ptr<Trash::Move> FreedesktopTrash::prepareMoveAt(int folder, const std::string &name,
-                                                             const fs::path &item)
+                                                             const fs::path &item, Changes &changes)
 {
     // What fails here fails again, and is reported, when the move is made.
     try {
-        return std::make_unique<PreparedMove>(folder, name, item);
+        return std::make_unique<PreparedMove>(folder, name, item, changes);
     } catch (const Trash::Error &) {
     } catch (const FileError &) {
     }
-    return Trash::prepareMoveAt(folder, name, item);
-}
-
-void Trash::restore(const fs::path &trashed, const fs::path &original)
-{
-    const fs::path folderPath = FilePath::realPathOrSame(original.parent_path());
-    const Descriptor folder(LongPath::open(folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const std::string name = original.filename().native();
-    if (!folder.valid()) {
-        throw Trash::Error(
-            L("'%@' 항목을 휴지통에서 되돌리지 못했습니다. (%@)", nameOf(original), errorText(errno)));
-    }
-    restoreAt(trashed, folder.get(), name, original);
+    return Trash::prepareMoveAt(folder, name, item, changes);
 }
 
 void FreedesktopTrash::restoreAt(const fs::path &trashed, int folder, const std::string &name,

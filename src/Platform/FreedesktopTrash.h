@@ -12,9 +12,9 @@
 class FreedesktopTrash final : public Trash {
 public:
     std::filesystem::path moveToTrashAt(int folder, const std::string &name,
-                                        const std::filesystem::path &item) override;
+                                        const std::filesystem::path &item, Changes &changes) override;
     std::unique_ptr<Move> prepareMoveAt(int folder, const std::string &name,
-                                        const std::filesystem::path &item) override;
+                                        const std::filesystem::path &item, Changes &changes) override;
     void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
                    const std::filesystem::path &original) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Platform/SingleInstance.h"
 
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 #include "Platform/LaunchFrame.h"
 
 #include <QFile>

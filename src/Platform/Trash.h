@@ -9,6 +9,7 @@
 #include <string>
 
 class AtomicFile;
+class Changes;
 
 // The Trash, after the freedesktop Trash specification, on byte paths.
 class Trash {
@@ -30,12 +31,10 @@ public:
 
     // Moves the entry `name` of the folder open as `folder` to the Trash and returns where it went.
     // `item` is its path: recorded as the place it came from and named in messages. The move acts
-    // on the folder's descriptor, so it never follows a link planted on the way there since.
+    // on the folder's descriptor, so it never follows a link planted on the way there since. The
+    // record of the move reaches the disk with the job's `changes`.
     virtual std::filesystem::path moveToTrashAt(int folder, const std::string &name,
-                                                const std::filesystem::path &item) = 0;
-    // The same for an item reached by its path (the folder that holds it opened with links
-    // resolved).
-    std::filesystem::path moveToTrash(const std::filesystem::path &item);
+                                                const std::filesystem::path &item, Changes &changes) = 0;
 
     // A move in two steps, for a job that moves many items: the record of the move is written
     // first, so that it reaches the disk together with the job's other new files (record(), for
@@ -51,14 +50,12 @@ public:
     };
     // By default the whole move is left to finish().
     virtual std::unique_ptr<Move> prepareMoveAt(int folder, const std::string &name,
-                                                const std::filesystem::path &item);
+                                                const std::filesystem::path &item, Changes &changes);
     // Puts a trashed item back as the entry `name` of the folder open as `folder` (never replacing
     // anything there) and removes its .trashinfo. `original` is its path, named in messages. Like
     // the move, it acts on the folder's descriptor and never follows a link planted since.
     virtual void restoreAt(const std::filesystem::path &trashed, int folder, const std::string &name,
                            const std::filesystem::path &original) = 0;
-    // The same at its original path (the folder that holds it opened with links resolved).
-    void restore(const std::filesystem::path &trashed, const std::filesystem::path &original);
 
     // The failure of a move of `item` for the C library's error `error`.
     static Error moveFailed(const std::filesystem::path &item, int error);

@@ -1,6 +1,6 @@
 #include "Platform/TrashNames.h"
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,7 +1,7 @@
 #include "Platform/TrashPlaces.h"
 
-#include "Core/LongPath.h"
-#include "Core/TrashFolder.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/TrashFolder.h"
 
 #include <algorithm>
 #include <atomic>

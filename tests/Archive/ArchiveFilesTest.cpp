@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace fs = std::filesystem;
 using TestSupport::TempDir;
 
@@ -14,73 +12,7 @@ std::vector<std::uint8_t> bytesOf(std::string_view s)
     return {s.begin(), s.end()};
 }
 
-mode_t modeOf(const fs::path &p)
-{
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return st.st_mode & 07777;
-}
 } // namespace
-
-TEST(ArchiveFiles, WriteFileCreatesTruncatesAndKeepsPermissions)
-{
-    TempDir dir;
-    const auto fresh = dir / "fresh.bin";
-    const mode_t old = ::umask(022);
-    writeFile(bytesOf("hello"), fresh);
-    ::umask(old);
-    EXPECT_EQ(TestSupport::readBytes(fresh), "hello");
-    EXPECT_EQ(modeOf(fresh), 0644u);
-
-    const auto existing = dir.file("existing.bin", "a longer old content");
-    ::chmod(existing.c_str(), 0600);
-    writeFile({}, existing);
-    EXPECT_EQ(fs::file_size(existing), 0u);
-    EXPECT_EQ(modeOf(existing), 0600u);
-}
-
-TEST(ArchiveFiles, WriteFileFailureNamesThePath)
-{
-    TempDir dir;
-    const auto target = dir / "no-folder" / "file.bin";
-    try {
-        writeFile(bytesOf("x"), target);
-        FAIL() << "expected an error";
-    } catch (const ZipError &e) {
-        EXPECT_EQ(e.kind(), ZipError::Kind::ioError);
-        EXPECT_EQ(e.detail(), QStringLiteral("쓰기 실패: ") + QString::fromStdString(target.native()) +
-                                  QStringLiteral(" (No such file or directory)"));
-        EXPECT_EQ(
-            e.description(),
-            QStringLiteral("파일 처리 중 오류가 발생했습니다. (쓰기 실패: %1 (No such file or directory))")
-                .arg(QString::fromStdString(target.native())));
-    }
-}
-
-TEST(ArchiveFiles, WriteFileReportsAFullDisk)
-{
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    EXPECT_THROW(writeFile(bytesOf("x"), "/dev/full"), ZipError);
-}
-
-TEST(ArchiveFiles, MakeDirectoriesCreatesChainAndStopsAtAFile)
-{
-    TempDir dir;
-    makeDirectories(dir.path(), {"a", "b"});
-    EXPECT_TRUE(fs::is_directory(dir / "a" / "b"));
-    EXPECT_NO_THROW(makeDirectories(dir.path(), {"a", "b"}));
-    EXPECT_NO_THROW(makeDirectories(dir.path(), {}));
-
-    dir.file("f");
-    try {
-        makeDirectories(dir.path(), {"f", "b"});
-        FAIL() << "expected an error";
-    } catch (const ZipError &e) {
-        EXPECT_EQ(e.detail(),
-                  QStringLiteral("폴더 생성 실패: ") + QString::fromStdString((dir / "f/b").native()));
-    }
-}
 
 TEST(ArchiveFiles, Crc32MatchesTheZipParameterSet)
 {

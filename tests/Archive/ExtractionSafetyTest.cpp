@@ -7,7 +7,7 @@
 #include "Archive/Zip/ZipBackend.h"
 
 #include "Core/DescribedError.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -44,7 +46,8 @@ TEST(Autostart, HiddenEntryCountsAsNotRegistered)
 }
 
 // A user who keeps the autostart entry and the file-manager actions in a dotfiles folder and links
-// them into place: turning them on rewrites the files the links point to, and the links stay.
+// them into place: turning them on rewrites the files the links point to, and the links stay, as
+// do the permission bits the user gave the files.
 TEST(Autostart, LinksToTheProgramsOwnFilesStayLinks)
 {
     TestSupport::TempDir dotfiles;
@@ -57,6 +60,7 @@ TEST(Autostart, LinksToTheProgramsOwnFilesStayLinks)
     for (const auto &[link, file] : linked) {
         fs::create_directories(file.parent_path());
         TestSupport::writeBytes(file, "the user's old copy");
+        ::chmod(file.c_str(), 0640);
         fs::create_directories(link.parent_path());
         fs::remove(link);
         fs::create_symlink(file, link);
@@ -69,6 +73,9 @@ TEST(Autostart, LinksToTheProgramsOwnFilesStayLinks)
         EXPECT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_EQ(fs::read_symlink(link), file);
         EXPECT_NE(TestSupport::readBytes(file).find("/usr/bin/quillfern"), std::string::npos) << file;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << file;
     }
     FileManagerActions::removeForUser();
     Autostart::unregisterEntry();

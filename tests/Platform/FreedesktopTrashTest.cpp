@@ -1,10 +1,12 @@
 #include "Platform/FreedesktopTrash.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
 #include "Core/Text.h"
 #include "Platform/TrashPlaces.h"
 #include "support/TestSupport.h"
+#include "support/TrashByPath.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,8 @@ dev_t deviceOf(const fs::path &path)
 fs::path trashAt(Trash &trash, const fs::path &item)
 {
     const Descriptor folder(::open(item.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return trash.moveToTrashAt(folder.get(), item.filename().native(), item);
+    Changes changes;
+    return trash.moveToTrashAt(folder.get(), item.filename().native(), item, changes);
 }
 
 // The home Trash of the block's own, in a data folder of its own: no other test's Trash, and no
@@ -65,7 +68,7 @@ TEST(FreedesktopTrash, MovesIntoHomeTrashWithEscapedOriginalPath)
     const fs::path home = FreedesktopTrash::homeTrash();
     EXPECT_EQ(home, fs::path(std::getenv("XDG_DATA_HOME")) / "Trash");
 
-    const fs::path trashedKorean = trash.moveToTrash(korean);
+    const fs::path trashedKorean = TestSupport::trashByPath(trash, korean);
     EXPECT_EQ(trashedKorean, home / "files" / "사진 1.jpg");
     EXPECT_FALSE(fs::exists(korean));
     EXPECT_EQ(TestSupport::readBytes(trashedKorean), "abc");
@@ -74,7 +77,7 @@ TEST(FreedesktopTrash, MovesIntoHomeTrashWithEscapedOriginalPath)
     EXPECT_NE(info.find("%EC%82%AC%EC%A7%84%201.jpg\n"), std::string::npos) << info;
     EXPECT_NE(info.find("\nDeletionDate=20"), std::string::npos) << info;
 
-    const fs::path trashedRaw = trash.moveToTrash(raw);
+    const fs::path trashedRaw = TestSupport::trashByPath(trash, raw);
     EXPECT_EQ(trashedRaw.filename().native(), "\xc7\xd1.txt");
     EXPECT_NE(infoOf(trashedRaw).find("/%C7%D1.txt\n"), std::string::npos);
 
@@ -90,10 +93,10 @@ TEST(FreedesktopTrash, SameNameTwiceGetsNumberedAndNothingIsReplaced)
     TestSupport::removeTree(FreedesktopTrash::homeTrash());
     TempDir dir;
     FreedesktopTrash trash;
-    const fs::path first = trash.moveToTrash(dir.file("a/.DS_Store", "one"));
-    const fs::path second = trash.moveToTrash(dir.file("b/.DS_Store", "two"));
-    const fs::path third = trash.moveToTrash(dir.file("c/photo.jpg", "three"));
-    const fs::path fourth = trash.moveToTrash(dir.file("d/photo.jpg", "four"));
+    const fs::path first = TestSupport::trashByPath(trash, dir.file("a/.DS_Store", "one"));
+    const fs::path second = TestSupport::trashByPath(trash, dir.file("b/.DS_Store", "two"));
+    const fs::path third = TestSupport::trashByPath(trash, dir.file("c/photo.jpg", "three"));
+    const fs::path fourth = TestSupport::trashByPath(trash, dir.file("d/photo.jpg", "four"));
     EXPECT_EQ(first.filename(), ".DS_Store");
     EXPECT_EQ(second.filename(), ".DS_Store 2");
     EXPECT_EQ(third.filename(), "photo.jpg");
@@ -119,8 +122,9 @@ TEST(FreedesktopTrash, PreparedMovesShareTheJobsSync)
         std::vector<Descriptor> folders;
         for (const char *folder : {"a", "b", "c"})
             folders.emplace_back(::open((dir / folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        auto first = trash.prepareMoveAt(folders[0].get(), "x.txt", dir / "a/x.txt");
-        auto second = trash.prepareMoveAt(folders[1].get(), "x.txt", dir / "b/x.txt");
+        Changes job(Changes::Job::bulk);
+        auto first = trash.prepareMoveAt(folders[0].get(), "x.txt", dir / "a/x.txt", job);
+        auto second = trash.prepareMoveAt(folders[1].get(), "x.txt", dir / "b/x.txt", job);
         AtomicFile *const records[] = {first->record(), second->record()};
         if (!records[0] || !records[1])
             return 1;
@@ -132,7 +136,8 @@ TEST(FreedesktopTrash, PreparedMovesShareTheJobsSync)
             return 3;
         }
         try {
-            trash.moveToTrashAt(folders[2].get(), "x.txt", dir / "c/x.txt");
+            Changes lone;
+            trash.moveToTrashAt(folders[2].get(), "x.txt", dir / "c/x.txt", lone);
         } catch (const Trash::Error &) {
             return 0;
         }
@@ -295,14 +300,16 @@ TEST(FreedesktopTrash, NoTrashFolderIsLeftWhereNothingWasMoved)
         const fs::path item = dir.file("items/photo.jpg", "photo");
         const Descriptor folder(::open(item.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         FreedesktopTrash trash;
+        Changes changes;
         switch (c.step) {
         case Step::missingItem:
-            EXPECT_THROW(trash.moveToTrashAt(folder.get(), "gone.jpg", dir / "items/gone.jpg"), Trash::Error);
+            EXPECT_THROW(trash.moveToTrashAt(folder.get(), "gone.jpg", dir / "items/gone.jpg", changes),
+                         Trash::Error);
             break;
         case Step::fullDisk: {
             const int result = TestSupport::runRefusing(TestSupport::Refusal::fullDisk, [&] {
                 try {
-                    trash.moveToTrashAt(folder.get(), "photo.jpg", item);
+                    trash.moveToTrashAt(folder.get(), "photo.jpg", item, changes);
                 } catch (const Trash::Error &error) {
                     return error.description().contains(QStringLiteral("No space left on device")) ? 0 : 2;
                 }
@@ -312,17 +319,17 @@ TEST(FreedesktopTrash, NoTrashFolderIsLeftWhereNothingWasMoved)
             break;
         }
         case Step::preparedGivenUp:
-            EXPECT_NE(trash.prepareMoveAt(folder.get(), "photo.jpg", item)->record(), nullptr);
+            EXPECT_NE(trash.prepareMoveAt(folder.get(), "photo.jpg", item, changes)->record(), nullptr);
             break;
         case Step::preparedItemGone: {
-            const auto move = trash.prepareMoveAt(folder.get(), "photo.jpg", item);
+            const auto move = trash.prepareMoveAt(folder.get(), "photo.jpg", item, changes);
             fs::rename(item, dir / "photo.jpg");
             EXPECT_THROW(move->finish(), Trash::Error);
             fs::rename(dir / "photo.jpg", item);
             break;
         }
         case Step::preparedFinished:
-            EXPECT_EQ(trash.prepareMoveAt(folder.get(), "photo.jpg", item)->finish(),
+            EXPECT_EQ(trash.prepareMoveAt(folder.get(), "photo.jpg", item, changes)->finish(),
                       data / "Trash/files/photo.jpg");
             break;
         }
@@ -339,13 +346,13 @@ TEST(FreedesktopTrash, LongestNameIsShortenedInTheTrashOnly)
     const std::string name = std::string(239, 'a') + "한한한한.txt";
     const fs::path item = dir.file(name, "long");
     FreedesktopTrash trash;
-    const fs::path trashed = trash.moveToTrash(item);
+    const fs::path trashed = TestSupport::trashByPath(trash, item);
     ASSERT_EQ(name.size(), 255u);
     EXPECT_LE(trashed.filename().native().size() + std::string(".trashinfo").size(), 255u);
     EXPECT_TRUE(Text::isValidUtf8(trashed.filename().native()));
     EXPECT_NE(infoOf(trashed).find(std::string(239, 'a') + "%ED%95%9C%ED%95%9C%ED%95%9C%ED%95%9C.txt\n"),
               std::string::npos);
-    trash.restore(trashed, item);
+    TestSupport::restoreByPath(trash, trashed, item);
     EXPECT_EQ(TestSupport::readBytes(item), "long");
 }
 
@@ -388,13 +395,13 @@ TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
     FreedesktopTrash trash;
     const fs::path original = dir.file("folder/inner.txt", "inner");
     const fs::path folder = original.parent_path();
-    const fs::path trashed = trash.moveToTrash(folder);
+    const fs::path trashed = TestSupport::trashByPath(trash, folder);
     EXPECT_FALSE(fs::exists(folder));
 
     // Something new took the name meanwhile: the restore fails and both stay.
     dir.folder("folder");
     try {
-        trash.restore(trashed, folder);
+        TestSupport::restoreByPath(trash, trashed, folder);
         ADD_FAILURE() << "restore replaced an existing entry";
     } catch (const Trash::Error &error) {
         EXPECT_TRUE(error.description().contains(QStringLiteral("File exists")))
@@ -403,7 +410,7 @@ TEST(FreedesktopTrash, RestorePutsBackAndNeverReplaces)
     EXPECT_TRUE(fs::exists(trashed / "inner.txt"));
 
     fs::remove(folder);
-    trash.restore(trashed, folder);
+    TestSupport::restoreByPath(trash, trashed, folder);
     EXPECT_EQ(TestSupport::readBytes(original), "inner");
     EXPECT_FALSE(fs::exists(trashed));
     EXPECT_FALSE(fs::exists(trashed.parent_path().parent_path() / "info" / "folder.trashinfo"));
@@ -421,7 +428,9 @@ TEST(FreedesktopTrash, MoveActsOnTheFolderHeldOpenNotOnALinkPutInItsPlace)
     TestSupport::swapForLink(dir / "shared/sub", outside.parent_path());
 
     FreedesktopTrash trash;
-    const fs::path trashed = trash.moveToTrashAt(folder.get(), ".DS_Store", dir / "shared/sub/.DS_Store");
+    Changes changes;
+    const fs::path trashed =
+        trash.moveToTrashAt(folder.get(), ".DS_Store", dir / "shared/sub/.DS_Store", changes);
     EXPECT_EQ(TestSupport::readBytes(trashed), "scanned");
     EXPECT_FALSE(fs::exists(dir / "shared/sub.old/.DS_Store"));
     EXPECT_EQ(TestSupport::readBytes(outside), "not below the root");
@@ -432,7 +441,7 @@ TEST(FreedesktopTrash, MissingItemFailsWithSystemText)
     TempDir dir;
     FreedesktopTrash trash;
     try {
-        trash.moveToTrash(dir / "nothing-here");
+        TestSupport::trashByPath(trash, dir / "nothing-here");
         ADD_FAILURE() << "no error";
     } catch (const Trash::Error &error) {
         EXPECT_TRUE(error.description().contains(QStringLiteral("nothing-here")));
@@ -489,7 +498,7 @@ TEST(FreedesktopTrash, ItemOnAnotherDeviceGoesToThatVolumesTrash)
         TestSupport::writeBytes(item, "x");
 
         FreedesktopTrash trash;
-        const fs::path trashed = trash.moveToTrash(item);
+        const fs::path trashed = TestSupport::trashByPath(trash, item);
         EXPECT_EQ(trashed.parent_path(), c.expected);
         EXPECT_FALSE(fs::exists(item));
         // On a volume the recorded path is relative to the volume's top folder.
@@ -499,7 +508,7 @@ TEST(FreedesktopTrash, ItemOnAnotherDeviceGoesToThatVolumesTrash)
         ASSERT_EQ(::lstat(c.expected.parent_path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-        trash.restore(trashed, item);
+        TestSupport::restoreByPath(trash, trashed, item);
         EXPECT_EQ(TestSupport::readBytes(item), "x");
     }
 
@@ -535,7 +544,8 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
         ::setenv("XDG_DATA_HOME", ownData.c_str(), 1);
         std::string result = "moved";
         try {
-            FreedesktopTrash().moveToTrash(item);
+            FreedesktopTrash trash;
+            TestSupport::trashByPath(trash, item);
         } catch (const Trash::Error &error) {
             result = error.description().toStdString();
         }
@@ -551,7 +561,7 @@ TEST(FreedesktopTrash, UnprivilegedUserCannotTrashWhatItCannotMove)
 TEST(FreedesktopTrash, InstalledTrashReplacesTheShared)
 {
     struct Fake : Trash {
-        fs::path moveToTrashAt(int, const std::string &name, const fs::path &) override
+        fs::path moveToTrashAt(int, const std::string &name, const fs::path &, Changes &) override
         {
             return fs::path("/fake") / name;
         }

@@ -1,5 +1,5 @@
 #include "Platform/SingleInstance.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 #include "Platform/LaunchFrame.h"
 #include "Platform/LaunchSocketFolder.h"
 #include "support/TestSupport.h"

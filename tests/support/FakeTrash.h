@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/RenameNoReplace.h"
+#include "Core/Files/RenameNoReplace.h"
 #include "Platform/Trash.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ public:
     ~FakeTrash() override { Trash::install(nullptr); }
 
     std::filesystem::path moveToTrashAt(int folder, const std::string &name,
-                                        const std::filesystem::path &item) override
+                                        const std::filesystem::path &item, Changes &) override
     {
         if (refuse)
             throw Error("refused");

@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+
 #include <QImage>
 #include <QStandardPaths>
 
@@ -220,6 +223,72 @@ void makeFolders(const fs::path &path)
     ::close(fd);
 }
 
+Descriptor folderHolding(const fs::path &path)
+{
+    std::string name;
+    Descriptor folder(openParent(path, name));
+    if (!folder.valid())
+        throw std::runtime_error("cannot open the folder of " + path.native());
+    return folder;
+}
+
+Descriptor removedFolder(const fs::path &path)
+{
+    makeFolders(path);
+    Descriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() || ::rmdir(path.c_str()) != 0)
+        throw std::runtime_error("cannot make and remove " + path.native());
+    return folder;
+}
+
+std::string removedFolderReason()
+{
+    const TempDir dir;
+    const Descriptor folder = removedFolder(dir / "gone");
+    const Descriptor file(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    return file.valid() ? std::string("none") : std::string(::strerrordesc_np(errno));
+}
+
+FailingFolderSyncs::FailingFolderSyncs()
+{
+    Changes::installFolderSync([](int folder) {
+        const std::string link = "/proc/self/fd/" + std::to_string(folder);
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+        return n > 4 && std::string_view(target, std::size_t(n)).ends_with("/bad") ? EIO : 0;
+    });
+}
+
+FailingFolderSyncs::~FailingFolderSyncs()
+{
+    Changes::installFolderSync(nullptr);
+}
+
+std::map<std::string, std::string> contentsBelow(const fs::path &root)
+{
+    std::map<std::string, std::string> out;
+    for (const std::string &entry : entriesBelow(root)) {
+        std::string name;
+        const Descriptor folder(openParent(root / entry, name));
+        struct stat st {};
+        if (!folder.valid() || ::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            out[entry] = "?";
+            continue;
+        }
+        const std::string mode = std::to_string(st.st_mode);
+        if (S_ISDIR(st.st_mode)) {
+            out[entry] = mode + "/";
+        } else if (S_ISLNK(st.st_mode)) {
+            std::string text(PATH_MAX, '\0');
+            const ssize_t n = ::readlinkat(folder.get(), name.c_str(), text.data(), text.size());
+            out[entry] = mode + "->" + text.substr(0, n < 0 ? 0 : std::size_t(n));
+        } else {
+            out[entry] = mode + ":" + readBytes(root / entry);
+        }
+    }
+    return out;
+}
+
 fs::path deepFolders(const fs::path &base, int levels, std::size_t width)
 {
     fs::path deepest = base;
@@ -322,7 +391,7 @@ void swapForLink(const fs::path &folder, const fs::path &target)
     fs::create_symlink(target, folder);
 }
 
-int runRefusing(Refusal refusal, const std::function<int()> &step)
+int runRefusing(Refusal refusal, const std::function<int()> &step, int error)
 {
 #if defined(__x86_64__)
     constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
@@ -342,17 +411,22 @@ int runRefusing(Refusal refusal, const std::function<int()> &step)
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3));
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsLow));
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(EOPNOTSUPP)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EOPNOTSUPP)));
+    } else if (refusal == Refusal::permissionChanges) {
+        for (const long call : {SYS_fchmod, SYS_fchmodat}) {
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
+            filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EPERM)));
+        }
     } else if (refusal == Refusal::fullDisk) {
         // Writes themselves stay allowed: the sanitizers probe memory by writing to a pipe.
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3));
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsLow));
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT | (O_TMPFILE & ~O_DIRECTORY), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(ENOSPC)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : ENOSPC)));
     } else {
         const auto call = refusal == Refusal::sync ? SYS_fsync : SYS_sync_file_range;
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(EIO)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, refused(error != 0 ? error : EIO)));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
@@ -525,6 +599,13 @@ ProcessResult makeHeic(const std::filesystem::path &heic, const QImage &image, c
     return run(QStringLiteral("heif-enc"), options + QStringList{q(png), QStringLiteral("-o"), q(heic)});
 }
 
+ProcessResult makeHevcClip(const fs::path &clip)
+{
+    return run(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10", "-frames:v", "5", "-c:v",
+                "libx265", "-tag:v", "hvc1", "-x265-params", "log-level=none", q(clip)});
+}
+
 std::set<std::string> entriesBelow(const std::filesystem::path &root)
 {
     const int fd = openAnyLength(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -560,6 +641,22 @@ bool noPartialFiles(const std::filesystem::path &root)
         if (std::filesystem::path(entry).filename().native().starts_with(".quillfern-"))
             return false;
     return true;
+}
+
+std::filesystem::path leaveWorkingFile(const std::filesystem::path &folder)
+{
+    const auto before = entriesBelow(folder);
+    runRefusing(Refusal::unnamedFiles, [&] {
+        Changes changes;
+        AtomicFile file(changes, folderHolding(folder / "output.txt"), folder / "output.txt");
+        file.write(std::string_view("half written"));
+        ::_exit(0); // killed before the commit
+        return 0;
+    });
+    for (const auto &entry : entriesBelow(folder))
+        if (!before.contains(entry))
+            return folder / entry;
+    throw std::runtime_error("no working file was left");
 }
 
 QString q(const std::filesystem::path &path)

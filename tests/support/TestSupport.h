@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Core/Files/Descriptor.h"
+
 #include <QStringList>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +40,14 @@ private:
     std::filesystem::path path_;
 };
 
+// The folder that holds `path` (O_PATH), for a writer given a folder; throws when it cannot be
+// opened.
+Descriptor folderHolding(const std::filesystem::path &path);
+// A folder made at `path`, opened and removed again: a writer given it fails with the reason
+// removedFolderReason() says (ENOENT, or EPERM where ext4 refuses O_TMPFILE there).
+Descriptor removedFolder(const std::filesystem::path &path);
+std::string removedFolderReason();
+
 // These take paths of any length, also deeper than PATH_MAX (reached component by component).
 void writeBytes(const std::filesystem::path &path, std::string_view bytes);
 std::string readBytes(const std::filesystem::path &path);
@@ -51,6 +62,9 @@ std::set<std::string> entriesBelow(const std::filesystem::path &root);
 
 // True when no hidden file of the file-output layer (".quillfern-….tmp") is left below a folder.
 bool noPartialFiles(const std::filesystem::path &root);
+// Leaves such a hidden file in `folder`, as a kill does in the middle of a write on a file system
+// without O_TMPFILE; returns its path.
+std::filesystem::path leaveWorkingFile(const std::filesystem::path &folder);
 
 // A small tmpfs mounted at a folder for a full-disk test (root only), unmounted again whatever
 // happens.
@@ -85,6 +99,20 @@ private:
 // both may write; the folder itself moves aside to "<folder>.old".
 void swapForLink(const std::filesystem::path &folder, const std::filesystem::path &target);
 
+// While it lives, the sync of every folder named "bad" fails with EIO (the file layer's seam for
+// its folder syncs); the others are synced as always.
+class FailingFolderSyncs {
+public:
+    FailingFolderSyncs();
+    ~FailingFolderSyncs();
+    FailingFolderSyncs(const FailingFolderSyncs &) = delete;
+    FailingFolderSyncs &operator=(const FailingFolderSyncs &) = delete;
+};
+
+// Every entry below a folder, of any depth, by its relative path: a folder's mark, a file's bytes
+// or a link's text, each with its permission bits.
+std::map<std::string, std::string> contentsBelow(const std::filesystem::path &root);
+
 // How many descriptors the process holds open now.
 int openDescriptors();
 
@@ -113,14 +141,15 @@ std::string runAsNobodyCapture(const std::function<std::string()> &step);
 
 // What the kernel refuses in a child run by runRefusing (through a seccomp filter).
 enum class Refusal {
-    unnamedFiles, // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
-    sync,         // every fsync fails with EIO, as on a failing disk
-    writeBack,    // every sync_file_range fails with EIO
-    fullDisk,     // every open that makes a file fails with ENOSPC (folders can still be made)
+    unnamedFiles,      // open with O_TMPFILE fails with EOPNOTSUPP, as on a file system without it
+    sync,              // every fsync fails with EIO, as on a failing disk
+    writeBack,         // every sync_file_range fails with EIO
+    permissionChanges, // every fchmod fails with EPERM, as where the file system keeps no bits (FAT)
+    fullDisk,          // every open that makes a file fails with ENOSPC (folders can still be made)
 };
 // Runs the step in a child process that the kernel refuses that to; the child's result (0..255),
-// or -1 when it did not end normally.
-int runRefusing(Refusal refusal, const std::function<int()> &step);
+// or -1 when it did not end normally. `error`, when given, is the refusal's errno value instead.
+int runRefusing(Refusal refusal, const std::function<int()> &step, int error = 0);
 
 // Runs a program whose files may not grow past `limit` bytes: the write that crosses it kills the
 // program at once (SIGXFSZ, no handler, no core), as a kill -9 would in the middle of a large
@@ -151,6 +180,8 @@ PeakResult runMeasuringPeak(const std::string &program, const std::vector<std::s
 // scratch PNG that is removed again; heif-enc's result is returned.
 ProcessResult makeHeic(const std::filesystem::path &heic, const QImage &image,
                        const QStringList &options = {});
+// A tiny HEVC clip (64x48, five frames, as a phone's .mov tags it), made by ffmpeg.
+ProcessResult makeHevcClip(const std::filesystem::path &clip);
 
 // The path as a QString, for a child process's arguments or a Qt call.
 QString q(const std::filesystem::path &path);

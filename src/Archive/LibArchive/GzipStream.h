@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Archive/LibArchive/DecodedStream.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 
 #include <array>
 #include <cstdint>

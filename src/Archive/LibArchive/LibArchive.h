@@ -88,10 +88,11 @@ public:
                 const std::optional<std::filesystem::path> &singleFileTarget, const QString &password,
                 int destinationFolder = -1) const;
 
-    // Writes a new archive at `at`; it appears there only when complete and never replaces an
-    // existing item.
-    void createArchive(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
-                       WriteFormat format) const;
+    // Writes a new archive in the folder open as `folder`, named as `at`'s last component (`at`
+    // names it in messages); it appears there only when complete and never replaces an existing
+    // item.
+    void createArchive(int folder, const std::filesystem::path &at,
+                       const std::vector<ZipWriter::Source> &sources, WriteFormat format) const;
     // Writes the archive into `out`, which the caller commits.
     void createArchive(AtomicFile &out, const std::vector<ZipWriter::Source> &sources,
                        WriteFormat format) const;

@@ -1,5 +1,5 @@
 #include "Archive/LibArchive/LibArchiveBackend.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 
 namespace fs = std::filesystem;
 

@@ -7,11 +7,11 @@
 #include "Archive/LibArchive/LibArchiveReadHandle.h"
 #include "Archive/LibArchive/ReadSome.h"
 #include "Archive/LibArchive/Utf8Ctype.h"
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Text.h"
 
 #include <algorithm>
@@ -133,7 +133,7 @@ public:
             // The target already holds the linked file's data, and a folder has none.
             if (isLink || isDirectory)
                 return skip();
-            writeData(writing([&] { return folder_.createTarget(*single_); }));
+            writeData(writing([&] { return folder_.createTarget(*single_); }), AtomicFile::Naming::exact);
             // The archive's one file is in place; the caller passes a single target only then.
             return false;
         }
@@ -158,7 +158,8 @@ public:
         // A name met before (a repeat, or the same name composed differently) goes to a free
         // name beside it; the output is removed unless it is complete. A folder that cannot be
         // made shows up as the failure of this file.
-        Parts written = partsOf(*parts, writeData(writing([&] { return folder_.createFree(*parts); })));
+        Parts written = partsOf(*parts, writeData(writing([&] { return folder_.create(*parts); }),
+                                                  AtomicFile::Naming::freeInOwnFolder));
         if (linkKey)
             refillGroup(*linkKey, written);
         written_[relative] = std::move(written);
@@ -193,12 +194,12 @@ private:
         return std::nullopt;
     }
 
-    // The entry's data into the new file, which is then put in place.
-    AtomicFile writeData(AtomicFile out)
+    // The entry's data into the new file, which is then put in place as `naming` says.
+    AtomicFile writeData(AtomicFile out, AtomicFile::Naming naming)
     {
         for (std::size_t n; (n = reading_.readData(buffer_.data(), buffer_.size())) > 0;)
             writing([&] { out.write({reinterpret_cast<const std::uint8_t *>(buffer_.data()), n}); });
-        writing([&] { out.commit(); });
+        writing([&] { out.commit(naming); });
         ++count_;
         return out;
     }
@@ -233,9 +234,9 @@ private:
         reading_.skipData();
         if (source == written_.end() || *linkKey == relative)
             return;
-        auto out = writing([&] { return folder_.createFree(parts); });
+        auto out = writing([&] { return folder_.create(parts); });
         copyInto(source->second, out);
-        writing([&] { out.commit(); });
+        writing([&] { out.commit(AtomicFile::Naming::freeInOwnFolder); });
         ++count_;
         Parts written = partsOf(parts, out);
         linkCopies_[*linkKey].push_back(written);
@@ -252,9 +253,9 @@ private:
         for (const auto &member : group) {
             if (member == filled)
                 continue;
-            auto refill = writing([&] { return folder_.replacement(member); });
+            auto refill = writing([&] { return folder_.create(member); });
             copyInto(filled, refill);
-            writing([&] { refill.commitReplacing(); });
+            writing([&] { refill.commit(AtomicFile::Naming::replacing); });
         }
     }
 

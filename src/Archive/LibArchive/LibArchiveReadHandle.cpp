@@ -5,7 +5,7 @@
 #include "Archive/LibArchive/OwnedHandle.h"
 #include "Archive/LibArchive/XzStream.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 #include "Core/PathExtension.h"
 #include "Core/WorkerPool.h"

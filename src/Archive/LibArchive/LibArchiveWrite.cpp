@@ -6,12 +6,13 @@
 #include "Archive/LibArchive/OwnedHandle.h"
 #include "Archive/LibArchive/ReadSome.h"
 #include "Archive/LibArchive/Utf8Ctype.h"
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
 #include "Core/ErrorText.h"
-#include "Core/FileError.h"
-#include "Core/FreeName.h"
-#include "Core/LongPath.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
 
@@ -117,14 +118,18 @@ private:
 
 } // namespace
 
-void LibArchive::createArchive(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
-                               WriteFormat format) const
+void LibArchive::createArchive(int folder, const std::filesystem::path &at,
+                               const std::vector<ZipWriter::Source> &sources, WriteFormat format) const
 {
-    if (pathIsTaken(at))
+    if (struct stat st{}; ::fstatat(folder, at.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         throw Error::failed(QStringLiteral("파일 생성: ") + errorText(EEXIST));
-    auto out = created([&] { return AtomicFile::beside(at); });
+    Changes changes;
+    auto out = created([&] { return AtomicFile(changes, folder, at); });
     createArchive(out, sources, format);
-    created([&] { out.commit(); });
+    created([&] {
+        out.commit();
+        changes.finishOrThrow();
+    });
 }
 
 void LibArchive::createArchive(AtomicFile &out, const std::vector<ZipWriter::Source> &sources,

@@ -2,7 +2,7 @@
 
 #include "Archive/LibArchive/DecodedStream.h"
 #include "Archive/Liblzma.h"
-#include "Core/Descriptor.h"
+#include "Core/Files/Descriptor.h"
 
 #include <filesystem>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "Archive/SevenZip/SevenZipBackend.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 
 #include "Archive/SevenZip/SevenZipReader.h"
 #include "Archive/SevenZip/SevenZipWriter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DescribedError.h"
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 
 enum class SevenZipReadErrorKind { corrupted, unsupported, notSevenZip, passwordRequired, wrongPassword };
 

@@ -6,7 +6,7 @@
 #include "Archive/SevenZip/SevenZipCoders.h"
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Archive/SevenZip/SevenZipHeader.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 #include "Core/Localization.h"
 #include "Core/Text.h"
 
@@ -173,16 +173,16 @@ private:
     AtomicFile create(const std::vector<std::string> &parts)
     {
         if (singleFileTarget_)
-            return folder_.replacementForTarget(*singleFileTarget_);
-        return folder_.createFree(parts);
+            return folder_.createTarget(*singleFileTarget_);
+        return folder_.create(parts);
     }
 
     void commit(AtomicFile &out)
     {
-        if (singleFileTarget_ && wroteTarget_)
-            out.commitReplacing();
-        else
-            out.commit();
+        using Naming = AtomicFile::Naming;
+        out.commit(!singleFileTarget_ ? Naming::freeInOwnFolder
+                   : wroteTarget_     ? Naming::replacing
+                                      : Naming::exact);
         wroteTarget_ = singleFileTarget_.has_value();
     }
 

@@ -7,8 +7,9 @@
 #include "Archive/SevenZip/SevenZipCoders.h"
 #include "Archive/SevenZip/SevenZipError.h"
 #include "Archive/SevenZip/SevenZipFormat.h"
-#include "Core/AtomicFile.h"
 #include "Core/FilePath.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
 #include "Core/Localization.h"
 #include "Core/WorkerPool.h"
 
@@ -634,13 +635,15 @@ void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources, cons
     });
 }
 
-void create(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
+void create(int folder, const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
             const QString &password, bool encryptHeader)
 {
     writingZipOutput(at, [&] {
-        AtomicFile out = AtomicFile::beside(at);
+        Changes changes;
+        AtomicFile out(changes, folder, at);
         create(out, sources, password, encryptHeader);
         out.commit();
+        changes.finishOrThrow();
     });
 }
 

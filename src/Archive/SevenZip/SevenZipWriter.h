@@ -18,8 +18,9 @@ namespace SevenZipWriter {
 // Writes into `out`, which the caller commits.
 void create(AtomicFile &out, const std::vector<ZipWriter::Source> &sources, const QString &password,
             bool encryptHeader);
-// The same into a new file at `at`, named only when complete and never in place of anything there.
-void create(const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
+// The same into a new file in the folder open as `folder`, named as `at`'s last component (`at`
+// names it in messages) only when complete and never in place of anything there.
+void create(int folder, const std::filesystem::path &at, const std::vector<ZipWriter::Source> &sources,
             const QString &password, bool encryptHeader);
 
 } // namespace SevenZipWriter

@@ -1,5 +1,5 @@
 #include "Archive/Zip/ZipBackend.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ArchiveInput.h"

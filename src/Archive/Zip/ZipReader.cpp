@@ -5,7 +5,7 @@
 #include "Archive/Zip/ZipContent.h"
 #include "Archive/Zip/ZipFormat.h"
 #include "Archive/ZipError.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
 #include "Core/Localization.h"
 #include "Core/Text.h"
 
@@ -440,10 +440,10 @@ ExtractCounts extract(const std::vector<ZipEntry> &entries, const ArchiveInput &
             folder.makeFolders(std::span(pieces).first(pieces.size() - 1));
             const DataRange range = ranges[i] ? *ranges[i] : dataRange(entry, archive);
             // A name taken by an earlier entry (the same NFC name, or a repeat) gets a free name.
-            AtomicFile out = folder.createFree(pieces);
+            AtomicFile out = folder.create(pieces);
             ZipContent::stream(entry, range, archive, password, scratch,
                                [&](std::span<const std::uint8_t> piece) { out.write(piece); });
-            out.commit();
+            out.commit(AtomicFile::Naming::freeInOwnFolder);
             ++counts.extracted;
         }
         return counts;

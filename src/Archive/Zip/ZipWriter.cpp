@@ -7,10 +7,11 @@
 #include "Archive/Zip/ZipCrypto.h"
 #include "Archive/Zip/ZipFormat.h"
 #include "Archive/ZipError.h"
-#include "Core/AtomicFile.h"
 #include "Core/FilePath.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
 
@@ -963,13 +964,15 @@ void create(AtomicFile &file, const std::vector<Source> &sources, const std::str
     });
 }
 
-void create(const std::filesystem::path &at, const std::vector<Source> &sources, const std::string &password,
-            Encryption encryption)
+void create(int folder, const std::filesystem::path &at, const std::vector<Source> &sources,
+            const std::string &password, Encryption encryption)
 {
     writingZipOutput(at, [&] {
-        AtomicFile file = AtomicFile::beside(at);
+        Changes changes;
+        AtomicFile file(changes, folder, at);
         create(file, sources, password, encryption);
         file.commit();
+        changes.finishOrThrow();
     });
 }
 

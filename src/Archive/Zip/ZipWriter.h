@@ -22,10 +22,10 @@ enum class Encryption { none, traditional, aes256 };
 // whatever is asked.
 void create(AtomicFile &file, const std::vector<Source> &sources, const std::string &password,
             Encryption encryption);
-// The same into a new file at `at`, which gets its name only when complete and never in place of
-// anything there (EEXIST).
-void create(const std::filesystem::path &at, const std::vector<Source> &sources, const std::string &password,
-            Encryption encryption);
+// The same into a new file in the folder open as `folder`, named as `at`'s last component (`at`
+// names it in messages) only when complete and never in place of anything there (EEXIST).
+void create(int folder, const std::filesystem::path &at, const std::vector<Source> &sources,
+            const std::string &password, Encryption encryption);
 
 // MS-DOS (time, date) in local time; a year before 1980 counts as 1980. Throws unsupported for a
 // year after 2107, which the date field cannot hold.

@@ -1,13 +1,12 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/EntryType.h"
-#include "Core/ItemFolders.h"
-#include "Core/LongPath.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Notify.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRows.h"
-#include "Core/TreeWalk.h"
 #include "Platform/Trash.h"
 
 #include <algorithm>
@@ -125,20 +124,19 @@ void DSStoreCleanerEngine::trashAll()
     std::vector<std::string> moved;
     // Each item is moved relative to its folder as reached from its root, never through a link
     // put in the place of a folder since the scan.
-    ItemFolders folders(scannedRoots_);
     // The Trash's records reach the disk with one sync at the end of the pass instead of one each.
     // A failure there loses at most records of items already in the Trash: the rows stay trashed.
-    FolderSyncs syncs;
+    Changes changes(Changes::Job::bulk, scannedRoots_);
     for (std::size_t index = 0; index < items_.size(); ++index) {
         Item &item = items_[index];
         if (item.status.kind != Item::Status::Kind::pending)
             continue;
         try {
-            const int folder = folders.folderOf(item.url);
+            const int folder = changes.folderOf(item.url);
             if (folder < 0)
                 throw Trash::moveFailed(item.url, errno);
-            item.trashedTo = Trash::shared().moveToTrashAt(folder, item.url.filename().native(), item.url);
-            folders.changed();
+            item.trashedTo =
+                Trash::shared().moveToTrashAt(folder, item.url.filename().native(), item.url, changes);
             item.status = Item::Status{Item::Status::Kind::trashed, {}};
             moved.push_back(item.url.native());
         } catch (const Trash::Error &error) {

@@ -1,16 +1,15 @@
 #include "Features/FilenameSanitizer/FilenameSanitizerEngine.h"
 
-#include "Core/EntryType.h"
-#include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PendingRenames.h"
-#include "Core/RenameNoReplace.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
-#include "Core/TreeWalk.h"
 
 #include <QTextBoundaryFinder>
 
@@ -232,10 +231,10 @@ void FilenameSanitizerEngine::applyAll()
     // One search for the whole pass: a folder of many repaired names is listed once.
     FreeNames freeNames;
     // Each rename acts in the item's folder as reached from its root.
-    ItemFolders folders(scannedRoots_);
+    Changes changes(Changes::Job::bulk, scannedRoots_);
     const auto rename = [&](const Item &item) {
         const fs::path wanted = item.url.parent_path() / item.newName;
-        const int folder = folders.folderOf(item.url);
+        const int folder = changes.folderOf(item.url);
         if (folder < 0)
             return ScanSupport::Renamed{errno, {}};
         const std::string name = item.url.filename().native();
@@ -246,10 +245,8 @@ void FilenameSanitizerEngine::applyAll()
             if (!target)
                 break;
             result = {renameNoReplaceAt(folder, name.c_str(), target->filename().c_str()), target->native()};
-            if (result.error == 0) {
+            if (result.error == 0)
                 freeNames.renamed(item.url, *target);
-                folders.changed();
-            }
         }
         return result;
     };

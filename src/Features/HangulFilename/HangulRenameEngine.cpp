@@ -1,17 +1,16 @@
 #include "Features/HangulFilename/HangulRenameEngine.h"
 
-#include "Core/EntryType.h"
-#include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/RenameNoReplace.h"
+#include "Core/Files/TreeWalk.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PendingRenames.h"
-#include "Core/RenameNoReplace.h"
 #include "Core/ScanPaths.h"
 #include "Core/ScanRoots.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
-#include "Core/TreeWalk.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -158,21 +157,18 @@ namespace {
 // renamed.
 class FolderRenamer {
 public:
-    explicit FolderRenamer(const std::vector<fs::path> &roots) : folders_(roots) {}
+    explicit FolderRenamer(const std::vector<fs::path> &roots) : changes_(Changes::Job::bulk, roots) {}
 
     // Opens the folder that holds `item`: 0, or the errno value.
     int open(std::string_view item)
     {
-        folder_ = folders_.folderOf(item);
+        folder_ = changes_.folderOf(item);
         return folder_ < 0 ? errno : 0;
     }
 
     int rename(const std::string &from, const std::string &to)
     {
-        const int error = renameNoReplaceAt(folder_, from.c_str(), to.c_str());
-        if (error == 0)
-            folders_.changed();
-        return error;
+        return renameNoReplaceAt(folder_, from.c_str(), to.c_str());
     }
 
     // True when both names lead to one entry: the file system treats the two spellings alike.
@@ -185,7 +181,7 @@ public:
     }
 
 private:
-    ItemFolders folders_;
+    Changes changes_;
     int folder_ = -1;
 };
 

@@ -1,14 +1,13 @@
 #include "Features/HeicConvert/HeicConvertEngine.h"
 
-#include "Core/AtomicFile.h"
 #include "Core/ErrorText.h"
-#include "Core/FileBytes.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/FileBytes.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
 #include "Core/PathExtension.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
@@ -413,10 +412,9 @@ void HeicConvertEngine::convertAll()
     // and memory allows; each JPEG is written, named and its status set here, in the order of the
     // list, as in a plain loop. It is written in the photo's folder as reached from its root, never
     // through a link put in a folder's place since the scan.
-    ItemFolders folders(scannedRoots_);
     // Each folder's new names reach the disk once, before the pass ends.
-    FolderSyncs syncs;
-    std::vector<std::size_t> converted;
+    Changes changes(Changes::Job::bulk, scannedRoots_);
+    std::vector<std::pair<std::size_t, fs::path>> converted;
     DecodingBudget budget(residentBytes());
     WorkerPool::inOrder(
         photos.size(), convertWorkers(),
@@ -424,19 +422,19 @@ void HeicConvertEngine::convertAll()
         [&](std::size_t n, Jpeg jpeg) {
             Item &item = items_[pending[n]];
             try {
-                const int folder = folders.folderOf(photos[n]);
+                const int folder = changes.folderOf(photos[n]);
                 if (folder < 0)
                     throw FileError::folderFailed(errno);
-                const auto written = writeJpeg(folder, photos[n], std::move(jpeg));
+                const auto written = writeJpeg(changes, folder, photos[n], std::move(jpeg));
                 item.written = written;
                 item.status = Status::done(FilePath::display(written.filename()));
-                converted.push_back(pending[n]);
+                converted.emplace_back(pending[n], written);
             } catch (const FileError &error) {
                 item.status = Status::failed(error.description());
             }
             emit itemsChanged();
         });
-    finishFolderSyncs(syncs, items_, converted);
+    finishChanges(changes, items_, converted);
 }
 
 unsigned HeicConvertEngine::convertWorkers()
@@ -466,7 +464,7 @@ HeicConvertEngine::Jpeg HeicConvertEngine::jpegFromPhoto(const fs::path &photo, 
     }
 }
 
-fs::path HeicConvertEngine::writeJpeg(int folder, const fs::path &photo, Jpeg jpeg)
+fs::path HeicConvertEngine::writeJpeg(Changes &changes, int folder, const fs::path &photo, Jpeg jpeg)
 {
     if (const auto *error = std::get_if<FileError>(&jpeg))
         throw *error;
@@ -474,21 +472,13 @@ fs::path HeicConvertEngine::writeJpeg(int folder, const fs::path &photo, Jpeg jp
     if (const auto dot = stem.rfind('.'); dot != std::string::npos)
         stem.erase(dot);
     const fs::path wanted = photo.parent_path() / (Text::toNfc(stem) + ".jpg");
-    AtomicFile out = AtomicFile::beside(folder, wanted);
     // The copy is as private as the photo.
-    if (struct stat st{}; ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0)
-        out.copyPermissions(st.st_mode);
+    struct stat st {};
+    const FileMode mode =
+        ::fstatat(folder, photo.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
+    AtomicFile out(changes, folder, wanted, mode);
     out.write(std::get<std::vector<std::uint8_t>>(jpeg));
-    return out.commitFree();
-}
-
-fs::path HeicConvertEngine::convert(const fs::path &photo)
-{
-    ItemFolders folders;
-    const int folder = folders.folderOf(photo);
-    if (folder < 0)
-        throw FileError::folderFailed(errno);
-    return writeJpeg(folder, photo, jpegFromPhoto(photo, true, nullptr));
+    return out.commit(AtomicFile::Naming::free);
 }
 
 std::vector<std::uint8_t> HeicConvertEngine::jpegFromHeif(const std::vector<std::uint8_t> &heif)

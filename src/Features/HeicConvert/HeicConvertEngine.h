@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 #include "Core/ScanEngine.h"
 
 #include <QObject>
@@ -63,9 +63,6 @@ public:
     void rescan() override;
     void convertAll();
 
-    // Converts one photo into a new JPEG beside it and returns the JPEG's path; throws
-    // FileError. Used by convertAll and the probe.
-    static std::filesystem::path convert(const std::filesystem::path &photo);
     // The JPEG bytes of a photo (primary image, turned upright, quality 90, with its EXIF, XMP
     // and colour profile); throws FileError.
     static std::vector<std::uint8_t> jpegFromHeif(const std::vector<std::uint8_t> &heif);
@@ -81,7 +78,8 @@ private:
                                                   DecodingBudget *budget);
     // Writes the JPEG beside the photo, in `folder` (the one that holds it), under the first free
     // name and returns it; throws the conversion's FileError or the write's.
-    static std::filesystem::path writeJpeg(int folder, const std::filesystem::path &photo, Jpeg jpeg);
+    static std::filesystem::path writeJpeg(Changes &changes, int folder, const std::filesystem::path &photo,
+                                           Jpeg jpeg);
     static unsigned convertWorkers();
 
     std::int64_t count(Status::Kind kind) const;

@@ -1,12 +1,11 @@
 #include "Features/SendCheckup/UndoJournal.h"
 
-#include "Core/AtomicFile.h"
 #include "Core/ErrorText.h"
-#include "Core/ItemFolders.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/RenameNoReplace.h"
 #include "Core/LinkRepair.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
-#include "Core/RenameNoReplace.h"
 #include "Platform/Trash.h"
 
 #include <QUuid>
@@ -85,10 +84,10 @@ bool undoRenamed(const UndoJournal::Renamed &op, UndoJournal::Inode entry)
 // Gives the link its old text back, if it is still the link the pass wrote (`link`, as it stands
 // now). Returns the link written.
 std::optional<LinkRepair::Entry> undoRelinked(const UndoJournal::Relinked &op, LinkRepair::Entry link,
-                                              ItemFolders &folders)
+                                              Changes &changes)
 {
     const auto &change = *op.change;
-    const int folder = folders.folderOf(std::string_view(change.path));
+    const int folder = changes.folderOf(std::string_view(change.path));
     if (folder < 0)
         return std::nullopt;
     return LinkRepair::retarget(folder, fs::path(change.path).filename().native(), link, change.newText,
@@ -96,7 +95,7 @@ std::optional<LinkRepair::Entry> undoRelinked(const UndoJournal::Relinked &op, L
         .made;
 }
 
-bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
+bool undoTrashed(const UndoJournal::Trashed &op, Changes &changes)
 {
     const fs::path original(op.original());
     if (lstatOf(original))
@@ -105,7 +104,7 @@ bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
     if (op.entry().known() && UndoJournal::Inode::at(std::string(op.trash())) != op.entry())
         return false;
     // Put back into the folder reached from its root: one swapped for a link since is not followed.
-    const int folder = folders.folderOf(original);
+    const int folder = changes.folderOf(original);
     if (folder < 0)
         return false;
     try {
@@ -116,7 +115,7 @@ bool undoTrashed(const UndoJournal::Trashed &op, ItemFolders &folders)
     }
 }
 
-bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders)
+bool undoCreated(const UndoJournal::Created &op, Changes &changes)
 {
     const fs::path path(op.path);
     const auto *ids = op.identities.get();
@@ -124,11 +123,11 @@ bool undoCreated(const UndoJournal::Created &op, ItemFolders &folders)
         return ids && sameIdentity(ids->folder, parentOf(op.path));
     if (!ids || !sameIdentity(ids->file, op.path))
         return false; // something else took the name since: not ours to remove
-    const int folder = folders.folderOf(path);
+    const int folder = changes.folderOf(path);
     if (folder < 0)
         return false;
     try {
-        Trash::shared().moveToTrashAt(folder, path.filename().native(), path);
+        Trash::shared().moveToTrashAt(folder, path.filename().native(), path, changes);
         return true;
     } catch (const Trash::Error &) {
         return !lstatOf(path);
@@ -240,15 +239,9 @@ std::optional<QString> UndoJournal::twoStepRename(const fs::path &current, const
 
 UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &roots) const
 {
-    // The folders kept open along the way are let go after every rename, which goes by path.
-    std::optional<ItemFolders> reached;
-    const auto folders = [&]() -> ItemFolders & {
-        if (!reached)
-            reached.emplace(roots);
-        return *reached;
-    };
-    // The Trash's records of what goes back there reach the disk with one sync at the end.
-    FolderSyncs syncs;
+    // The Trash's records of what goes back there reach the disk with one sync at the end. The
+    // folders kept on the way to an item are let go after every rename, which goes by path.
+    Changes changes(Changes::Job::bulk, roots);
     Result result;
     result.reversed.assign(operations_.size(), false);
     // A link the pass rewrote is a new entry, and its reversal another: an operation on an entry
@@ -272,16 +265,16 @@ UndoJournal::Result UndoJournal::undo(const std::vector<std::filesystem::path> &
         bool ok = false;
         if (const auto *r = std::get_if<Renamed>(&op)) {
             ok = undoRenamed(*r, standing(r->entry(), i));
-            reached.reset();
+            changes.forgetFolders();
         } else if (const auto *t = std::get_if<Trashed>(&op)) {
-            ok = undoTrashed(*t, folders());
+            ok = undoTrashed(*t, changes);
         } else if (const auto *l = std::get_if<Relinked>(&op)) {
-            const auto made = undoRelinked(*l, standing(l->change->link, i), folders());
+            const auto made = undoRelinked(*l, standing(l->change->link, i), changes);
             for (std::size_t at = replacement[i]; made && at < replacement[i + 1]; ++at)
                 replaced.replace(at, *made);
             ok = made.has_value();
         } else {
-            ok = undoCreated(std::get<Created>(op), folders());
+            ok = undoCreated(std::get<Created>(op), changes);
         }
         result.reversed[i] = ok;
         ++(ok ? result.restored : result.failed);

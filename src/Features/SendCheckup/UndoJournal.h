@@ -111,7 +111,7 @@ public:
 
     // Reverses every operation from last to first; never stops at a failure. A trashed item goes
     // back, and a created file to the Trash, in the folder reached from the one of `roots` it lies
-    // below (see ItemFolders).
+    // below (see Changes::folderOf).
     Result undo(const std::vector<std::filesystem::path> &roots = {}) const;
 
     // Moves the item at `current` to the name `target`, never replacing anything. Where the file

@@ -1,16 +1,16 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/Descriptor.h"
-#include "Core/DescriptorLimit.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
-#include "Core/ItemFolders.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/DescriptorLimit.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
+#include "Core/ScanRoots.h"
 #include "Core/ScanRows.h"
 #include "Core/Text.h"
 #include "Features/TextEncoding/TextDetector.h"
@@ -42,15 +42,44 @@ FileError changedSinceScan()
     return ioError("목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다");
 }
 
-// The file a row's conversion rewrites: the row's own path, or for a symbolic link the file it
-// points to (nullopt when that cannot be found). Both are looked at relative to their folders, so
-// a link deeper than PATH_MAX is one too.
-std::optional<fs::path> fileToRewrite(const fs::path &url)
+// What a row's conversion replaces: the row's own entry, or for a symbolic link to a file within
+// the dropped roots that file, converted in its place so that the link keeps pointing to it
+// (nullopt when it cannot be found). A link that leads outside the roots is replaced itself, as
+// any other entry, and the file it points to stays as it is: nothing outside the roots changes
+// through a link found below them.
+struct Rewrite {
+    fs::path file;
+    bool link = false; // the entry replaced is the row's link itself
+};
+std::optional<Rewrite> rewriteOf(const fs::path &url, const std::vector<fs::path> &roots)
 {
     struct stat st {};
-    if (LongPath::lstat(url, st) == 0 && S_ISLNK(st.st_mode))
-        return FilePath::realPath(url);
-    return url;
+    if (LongPath::lstat(url, st) != 0 || !S_ISLNK(st.st_mode))
+        return Rewrite{url};
+    auto real = FilePath::realPath(url);
+    if (!real)
+        return std::nullopt;
+    if (ScanSupport::rootOf(roots, real->native()).empty())
+        return Rewrite{url, true};
+    return Rewrite{std::move(*real)};
+}
+
+// The identity of the regular file the path leads to (links followed).
+std::optional<FileIdentity> identityThrough(const fs::path &path)
+{
+    struct stat st {};
+    if (LongPath::stat(path, st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity::of(st);
+}
+
+// The entry at `path` when it is a symbolic link: its device and inode.
+std::optional<std::pair<dev_t, ino_t>> linkAt(const fs::path &path)
+{
+    struct stat st {};
+    if (LongPath::lstat(path, st) != 0 || !S_ISLNK(st.st_mode))
+        return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
 }
 
 } // namespace
@@ -322,8 +351,9 @@ struct TextEncodingEngine::Converted {
     std::size_t row = 0;
     Item item;
     fs::path file;
-    Descriptor folder; // the file's folder as reached from its root
-    AtomicFile text;
+    // The row's own link, replaced itself (its device and inode), when it leads outside the roots.
+    std::optional<std::pair<dev_t, ino_t>> link;
+    AtomicFile text; // made in the file's folder as reached from its root, which it holds open
     std::unique_ptr<Trash::Move> trashing; // the original's move, its record written ahead
 };
 
@@ -332,14 +362,13 @@ void TextEncodingEngine::convertAll()
     // Rows that reach one file (a link and the file it points to) share its one conversion: a
     // second would find the file changed by the first.
     std::map<fs::path, Status> outcomes;
-    ItemFolders folders(scannedRoots_);
     // Each folder's new names reach the disk once, before the pass ends.
-    FolderSyncs syncs;
-    std::vector<std::size_t> converted;
+    Changes changes(Changes::Job::bulk, scannedRoots_);
+    std::vector<std::pair<std::size_t, fs::path>> converted;
     // Files are converted a group at a time, and the group's new texts (and the Trash's records
     // of their originals) reach the disk together before any original goes to the Trash: one wait
     // for the disk instead of one per file.
-    // Each file of a group holds five descriptors until its group ends: a group takes at most a
+    // Each file of a group holds four descriptors until its group ends: a group takes at most a
     // sixteenth of what the process may open.
     const std::size_t groupSize = std::clamp<std::size_t>(descriptorLimit() / 16, 8, 256);
     std::vector<Converted> group;
@@ -347,8 +376,8 @@ void TextEncodingEngine::convertAll()
     const auto settle = [&](std::size_t row, const fs::path *file, Status status) {
         if (file)
             outcomes.emplace(*file, status);
-        if (status.kind == Status::Kind::done)
-            converted.push_back(row);
+        if (status.kind == Status::Kind::done && file)
+            converted.emplace_back(row, *file);
         items_[row].status = std::move(status);
     };
     const auto finishGroup = [&] {
@@ -379,19 +408,20 @@ void TextEncodingEngine::convertAll()
         if (items_[i].status.kind != Status::Kind::pending)
             continue;
         const Item copy = items_[i];
-        const auto file = fileToRewrite(copy.url);
+        const auto rewrite = rewriteOf(copy.url, scannedRoots_);
+        const std::optional<fs::path> file = rewrite ? std::optional(rewrite->file) : std::nullopt;
         if (file &&
             std::any_of(group.begin(), group.end(), [&](const Converted &c) { return c.file == *file; }))
             finishGroup();
         if (const auto known = file ? outcomes.find(*file) : outcomes.end(); known != outcomes.end()) {
-            settle(i, nullptr, known->second);
+            settle(i, &known->first, known->second);
             emit itemsChanged();
             continue;
         }
         try {
             if (!file)
                 throw ioError("파일을 읽을 수 없습니다");
-            group.push_back(convert(copy, *file, folders));
+            group.push_back(convert(copy, *file, rewrite->link, changes));
             group.back().row = i;
         } catch (const FileError &error) {
             settle(i, file ? &*file : nullptr, Status::failed(error.description()));
@@ -401,21 +431,24 @@ void TextEncodingEngine::convertAll()
             finishGroup();
     }
     finishGroup();
-    finishFolderSyncs(syncs, items_, converted);
+    finishChanges(changes, items_, converted);
 }
 
 // The converted bytes go to a hidden file beside the original first; only once they are all
 // written does the original go to the Trash, and the new file then takes its name without
 // replacing anything that appeared meanwhile. Any failure after the Trash step puts the original
-// back. A link is never replaced by a file: `file` is the file it points to, converted in its
-// place, so the link keeps pointing to it. Both steps act in the file's folder as reached from its
-// root, never through a link put in a folder's place since the scan.
-TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, const fs::path &file,
-                                                          ItemFolders &folders)
+// back. `file` is the entry replaced (see rewriteOf); with `link` it is the row's link, read
+// through. Both steps act in the file's folder as reached from its root, never through a link put
+// in a folder's place since the scan.
+TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, const fs::path &file, bool link,
+                                                          Changes &changes)
 {
-    const int folder = folders.folderOf(file);
+    const int folder = changes.folderOf(file);
     if (folder < 0)
         throw FileError::folderFailed(errno);
+    const auto ownLink = link ? linkAt(file) : std::nullopt;
+    if (link && !ownLink)
+        throw changedSinceScan();
     FileReader reader(file);
     if (!reader.isOpen())
         throw ioError("파일을 읽을 수 없습니다");
@@ -434,8 +467,7 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     // fails for that before anything is written.
     const auto flush = [&] {
         if (!converted) {
-            converted.emplace(AtomicFile::beside(folder, file));
-            converted->setPermissions(reader.permissions());
+            converted.emplace(changes, folder, file, FileMode::exactly(reader.permissions()));
         }
         converted->write(out);
         out.clear();
@@ -453,11 +485,9 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
         throw changedSinceScan();
     transcoder.finish(out);
     flush();
-    Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!held.valid())
-        throw FileError::folderFailed(errno);
-    auto trashing = Trash::shared().prepareMoveAt(held.get(), file.filename().native(), file);
-    return Converted{0, item, file, std::move(held), std::move(*converted), std::move(trashing)};
+    auto trashing =
+        Trash::shared().prepareMoveAt(converted->folder(), file.filename().native(), file, changes);
+    return Converted{0, item, file, ownLink, std::move(*converted), std::move(trashing)};
 }
 
 // The original goes to the Trash and the converted text takes its name.
@@ -465,10 +495,15 @@ void TextEncodingEngine::replace(Converted &converted)
 {
     const Item &item = converted.item;
     const fs::path &file = converted.file;
-    const int folder = converted.folder.get();
+    const int folder = converted.text.folder();
+    // Whether the entry at `path` is the one the conversion read: the file, or the row's link
+    // (which need not lead anywhere from the Trash).
+    const auto isOriginal = [&](const fs::path &path) {
+        return converted.link ? linkAt(path) == converted.link : FileIdentity::at(path) == item.identity;
+    };
     // Checked again right before the move: an edit made while the conversion ran would go to the
     // Trash otherwise.
-    if (FileIdentity::at(file) != item.identity)
+    if (!isOriginal(file) || (converted.link && identityThrough(file) != item.identity))
         throw changedSinceScan();
 
     std::optional<fs::path> trashed;
@@ -489,7 +524,7 @@ void TextEncodingEngine::replace(Converted &converted)
     };
     // An edit made between the last look and the move went to the Trash with the file: it comes
     // back, and the converted old text is not put in its place.
-    if (trashed && FileIdentity::at(*trashed) != item.identity) {
+    if (trashed && !isOriginal(*trashed)) {
         putBack();
         throw changedSinceScan();
     }

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class ItemFolders;
+class Changes;
 
 // Finds text files, detects their encoding and line endings, and rewrites the ones that do not
 // match the chosen target as UTF-8 (no byte-order mark) or CP949. The original goes to the Trash.
@@ -91,11 +91,6 @@ public:
     static std::pair<DetectedEncoding, std::optional<std::string>> detect(std::string_view bytes);
     static std::optional<std::string> decode(std::string_view bytes, DetectedEncoding as);
     static LineEndingKind lineEndingKind(std::string_view bytes, DetectedEncoding encoding);
-    // The text shown for it: "LF", "CRLF", "혼합", "없음" or "—".
-    static QString lineEndingDescription(std::string_view bytes, DetectedEncoding encoding)
-    {
-        return label(lineEndingKind(bytes, encoding));
-    }
     static QString previewLine(const std::string &text);
     // The text with its line endings rewritten as chosen (unchanged for keep).
     static std::string rewriteLineEndings(std::string text, LineEndingChoice choice);
@@ -111,7 +106,7 @@ private:
     void reevaluate();
     // A file converted into an unnamed new file, waiting for the original's move to the Trash.
     struct Converted;
-    Converted convert(const Item &item, const std::filesystem::path &file, ItemFolders &folders);
+    Converted convert(const Item &item, const std::filesystem::path &file, bool link, Changes &changes);
     static void replace(Converted &converted);
     void clearItems() override { items_.clear(); }
 

@@ -1,6 +1,6 @@
 #include "Features/TextEncoding/TextFile.h"
 
-#include "Core/LongPath.h"
+#include "Core/Files/LongPath.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "Features/TextEncoding/TextTranscoder.h"
 
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 #include "Core/Localization.h"
 
 #include <cstdint>

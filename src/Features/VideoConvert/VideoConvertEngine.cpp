@@ -1,11 +1,11 @@
 #include "Features/VideoConvert/VideoConvertEngine.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/EntryType.h"
 #include "Core/ErrorText.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/ItemFolders.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/EntryType.h"
+#include "Core/Files/FileError.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
@@ -212,14 +212,18 @@ fs::path VideoWorker::convert(const fs::path &source, const std::atomic<bool> &s
         base += " (H.264)";
     const fs::path wanted = source.parent_path() / (base + ".mp4");
     // Never through a link put in the place of a folder since the scan.
-    ItemFolders folders(root.empty() ? std::vector<fs::path>() : std::vector<fs::path>{root});
-    const int folder = folders.folderOf(source);
+    Changes changes(Changes::Job::single,
+                    root.empty() ? std::vector<fs::path>() : std::vector<fs::path>{root});
+    const int folder = changes.folderOf(source);
     if (folder < 0)
         throw FileError::folderFailed(errno);
-    AtomicFile out = AtomicFile::beside(folder, wanted);
     // The copy is as private as the original.
-    if (struct stat st{}; ::fstatat(folder, source.filename().c_str(), &st, 0) == 0)
-        out.copyPermissions(st.st_mode);
+    struct stat st {};
+    const FileMode mode =
+        ::fstatat(folder, source.filename().c_str(), &st, 0) == 0 ? FileMode::copyOf(st.st_mode) : FileMode{};
+    AtomicFile out(changes, folder, wanted, mode);
     VideoTranscoder::transcode(source, out, stop);
-    return out.commitFree();
+    fs::path written = out.commit(AtomicFile::Naming::free);
+    changes.finishOrThrow();
+    return written;
 }

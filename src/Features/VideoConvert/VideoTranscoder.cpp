@@ -1,9 +1,9 @@
 #include "Features/VideoConvert/VideoTranscoder.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/FileError.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Localization.h"
-#include "Core/LongPath.h"
 #include "Features/VideoConvert/ToneMapper.h"
 
 extern "C" {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 #include "Features/ZipKorean/ArchiveRow.h"
 
 #include <filesystem>

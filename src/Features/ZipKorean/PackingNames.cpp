@@ -1,6 +1,6 @@
 #include "Features/ZipKorean/PackingNames.h"
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Text.h"
 
 #include <algorithm>

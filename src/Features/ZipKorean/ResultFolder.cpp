@@ -2,8 +2,8 @@
 
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
-#include "Core/FolderTrail.h"
-#include "Core/FreeName.h"
+#include "Core/Files/FolderTrail.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 
 #include <cerrno>
@@ -72,7 +72,7 @@ std::vector<std::string> clearFiles(int folder)
 // descriptors whatever the depth.
 void removeContents(int root)
 {
-    FolderTrail trail(root, O_RDONLY);
+    FolderTrail trail(Folder::at(root));
     // The subfolders still to remove in each folder of the trail.
     std::vector<std::vector<std::string>> left{clearFiles(root)};
     while (!left.empty()) {
@@ -82,25 +82,20 @@ void removeContents(int root)
                 break;
             const std::string emptied = trail.name(trail.depth() - 1);
             trail.truncate(trail.depth() - 1);
-            const int parent = trail.current();
-            if (parent < 0)
+            const Folder *parent = trail.current();
+            if (parent == nullptr)
                 return; // what is left stays; the folder's own removal then fails as well
-            ::unlinkat(parent, emptied.c_str(), AT_REMOVEDIR);
+            ::unlinkat(parent->descriptor(), emptied.c_str(), AT_REMOVEDIR);
             continue;
         }
         const std::string name = std::move(left.back().back());
         left.back().pop_back();
-        const int parent = trail.current();
-        if (parent < 0)
-            return;
-        Descriptor inner(::openat(parent, name.c_str(), folderFlags));
-        if (!inner.valid())
+        if (!trail.enter(name))
             continue;
         // A folder the archive made read-only is still emptied.
-        ::fchmod(inner.get(), 0700);
-        std::vector<std::string> folders = clearFiles(inner.get());
-        trail.enter(name, std::move(inner));
-        left.push_back(std::move(folders));
+        const int inner = trail.current()->descriptor();
+        ::fchmod(inner, 0700);
+        left.push_back(clearFiles(inner));
     }
 }
 

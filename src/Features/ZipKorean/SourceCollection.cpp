@@ -1,8 +1,8 @@
 #include "Features/ZipKorean/SourceCollection.h"
 
 #include "Core/FilePath.h"
-#include "Core/LongPath.h"
-#include "Core/TreeWalk.h"
+#include "Core/Files/LongPath.h"
+#include "Core/Files/TreeWalk.h"
 #include "Features/ZipKorean/PackingNames.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Archive/ZipSource.h"
-#include "Core/DirectoryScan.h"
+#include "Core/Files/DirectoryScan.h"
 
 #include <filesystem>
 #include <vector>

@@ -3,11 +3,13 @@
 #include "Archive/ArchiveBackend.h"
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
-#include "Core/AtomicFile.h"
 #include "Core/ErrorText.h"
-#include "Core/FileError.h"
 #include "Core/FilePath.h"
-#include "Core/FreeName.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Localization.h"
 #include "Core/Notify.h"
 #include "Core/PathExtension.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -534,18 +537,19 @@ void ZipKoreanEngine::createZip()
     // The archive is written under a private name beside its place and moved there without
     // replacing anything, except the archive this engine made there last.
     fs::path target = *plannedZipPath_;
+    Changes changes;
     std::optional<AtomicFile> out;
     if (auto failure = attempt([&] {
-            out.emplace(AtomicFile::beside(target));
+            const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+            out.emplace(changes, Descriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+                        target);
             writeArchive(*out);
         }))
         return setActionError(failure->text);
     for (;;) {
         try {
-            if (isOwnArchive(target))
-                out->commitReplacing(target.filename().native());
-            else
-                out->commit(target.filename().native());
+            out->commit(isOwnArchive(target) ? AtomicFile::Naming::replacing : AtomicFile::Naming::exact,
+                        target.filename().native());
             break;
         } catch (const FileError &error) {
             if (error.error() != EEXIST)
@@ -560,6 +564,9 @@ void ZipKoreanEngine::createZip()
         }
         target = *next;
     }
+    // Named; should its folder's sync fail, the name may not last a power cut: that is said.
+    if (const auto failed = changes.finish(); !failed.empty())
+        return setActionError(failed.front().error.description());
     setPlannedZipPath(target);
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Archive/ArchiveFormats.h"
 #include "Archive/ZipSource.h"
-#include "Core/DirectoryScan.h"
-#include "Features/ZipKorean/ArchiveFormats.h"
+#include "Core/Files/DirectoryScan.h"
 #include "Features/ZipKorean/ArchiveRow.h"
 #include "Features/ZipKorean/ResultFolder.h"
 

@@ -1,6 +1,6 @@
 #include "LibArchiveTesting.h"
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 #include "Core/Text.h"
 
 #include <gmock/gmock.h>
@@ -253,7 +253,7 @@ TEST(LibArchiveExtract, AFullDiskLeavesNoPartialFile)
     const auto big = dir.file("src/big.bin");
     fs::resize_file(big, 8 << 20);
     bridge().createArchive(
-        dir / "full.tar.gz",
+        TestSupport::folderHolding(dir / "full.tar.gz").get(), dir / "full.tar.gz",
         {{"first.txt", dir.file("src/first.txt", "first\n"), false}, {"big.bin", big, false}},
         LibArchive::WriteFormat::tarGz);
     EXPECT_EQ(errorOf([&] { extractAll(dir / "full.tar.gz", small); }),

@@ -1,6 +1,6 @@
 #include "LibArchiveTesting.h"
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,10 @@ TEST(LibArchiveLoading, WithoutTheLibraryEveryOperationIsUnavailable)
     EXPECT_EQ(errorOf([&] { missing.listEntries(tar, {}); }).kind(), Kind::unavailable);
     EXPECT_EQ(errorOf([&] { missing.extract(tar, dir.path(), false, {}, {}, {}); }).kind(),
               Kind::unavailable);
-    EXPECT_EQ(errorOf([&] { missing.createArchive(dir / "x.tar", oneFile(dir), Format::tar); }).kind(),
+    EXPECT_EQ(errorOf([&] {
+                  missing.createArchive(TestSupport::folderHolding(dir / "x.tar").get(), dir / "x.tar",
+                                        oneFile(dir), Format::tar);
+              }).kind(),
               Kind::unavailable);
     EXPECT_FALSE(pathIsTaken(dir / "x.tar"));
     EXPECT_EQ(LibArchive::ArchiveError::unavailable().description(),
@@ -50,7 +53,10 @@ TEST(LibArchiveLoading, AReadingOnlyLibraryListsAndExtractsButDoesNotCreate)
     EXPECT_EQ(readOnly.listEntries(fixtures() / "pax.tar", {}).size(), 6u);
     EXPECT_EQ(readOnly.extract(fixtures() / "pax.tar", dir.path(), false, {}, {}, {}), 4);
     EXPECT_EQ(TestSupport::readBytes(dir / "readme.txt"), "Read me first, please.\n");
-    EXPECT_EQ(errorOf([&] { readOnly.createArchive(dir / "x.tar", oneFile(dir), Format::tar); }).kind(),
+    EXPECT_EQ(errorOf([&] {
+                  readOnly.createArchive(TestSupport::folderHolding(dir / "x.tar").get(), dir / "x.tar",
+                                         oneFile(dir), Format::tar);
+              }).kind(),
               Kind::unavailable);
     EXPECT_FALSE(pathIsTaken(dir / "x.tar"));
 }
@@ -63,7 +69,10 @@ TEST(LibArchiveLoading, CreationNeedsTheReadingEntryPointsToo)
     TestSupport::TempDir dir;
     EXPECT_EQ(errorOf([&] { noNextHeader.listEntries(fixtures() / "pax.tar", {}); }).kind(),
               Kind::unavailable);
-    EXPECT_EQ(errorOf([&] { noNextHeader.createArchive(dir / "x.tar", oneFile(dir), Format::tar); }).kind(),
+    EXPECT_EQ(errorOf([&] {
+                  noNextHeader.createArchive(TestSupport::folderHolding(dir / "x.tar").get(), dir / "x.tar",
+                                             oneFile(dir), Format::tar);
+              }).kind(),
               Kind::unavailable);
 }
 
@@ -73,12 +82,17 @@ TEST(LibArchiveLoading, WithoutTheFilterCallOnlyUncompressedFormatsAreWritten)
     ASSERT_TRUE(noFilter.isAvailable());
     ASSERT_TRUE(noFilter.canWrite());
     TestSupport::TempDir dir;
-    noFilter.createArchive(dir / "x.tar", oneFile(dir), Format::tar);
-    noFilter.createArchive(dir / "x.7z", oneFile(dir), Format::sevenZip);
+    noFilter.createArchive(TestSupport::folderHolding(dir / "x.tar").get(), dir / "x.tar", oneFile(dir),
+                           Format::tar);
+    noFilter.createArchive(TestSupport::folderHolding(dir / "x.7z").get(), dir / "x.7z", oneFile(dir),
+                           Format::sevenZip);
     EXPECT_EQ(peer({"bsdtar", "-tf", q(dir / "x.tar")}).out, "a.txt\n");
     EXPECT_EQ(peer({"bsdtar", "-tf", q(dir / "x.7z")}).out, "a.txt\n");
     for (const auto format : {Format::tarGz, Format::tarBz2, Format::tarXz}) {
-        EXPECT_EQ(errorOf([&] { noFilter.createArchive(dir / "x.tgz", oneFile(dir), format); }).kind(),
+        EXPECT_EQ(errorOf([&] {
+                      noFilter.createArchive(TestSupport::folderHolding(dir / "x.tgz").get(), dir / "x.tgz",
+                                             oneFile(dir), format);
+                  }).kind(),
                   Kind::unavailable);
         EXPECT_FALSE(pathIsTaken(dir / "x.tgz"));
     }

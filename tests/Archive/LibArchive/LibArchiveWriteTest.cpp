@@ -1,6 +1,6 @@
 #include "LibArchiveTesting.h"
 
-#include "Core/FreeName.h"
+#include "Core/Files/FreeName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ TEST(LibArchiveWrite, EveryFormatPassesThePeersAndExtractsByteForByte)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto archive = dir / c.name;
-        bridge().createArchive(archive, sources, c.format);
+        bridge().createArchive(TestSupport::folderHolding(archive).get(), archive, sources, c.format);
 
         auto checked = peer(c.check + QStringList{q(archive)});
         EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
@@ -146,7 +146,8 @@ TEST(LibArchiveWrite, ASymbolicLinkSourceStoresAllOfItsTargetsBytes)
     fs::create_symlink(real, dir / "link.bin");
     for (const auto format : {Format::tar, Format::sevenZip}) {
         const auto archive = dir / (format == Format::tar ? "a.tar" : "a.7z");
-        bridge().createArchive(archive, {{"link.bin", dir / "link.bin", false}}, format);
+        bridge().createArchive(TestSupport::folderHolding(archive).get(), archive,
+                               {{"link.bin", dir / "link.bin", false}}, format);
         TestSupport::TempDir out;
         EXPECT_EQ(peer({"bsdtar", "-xf", q(archive), "-C", q(out.path())}).exitCode, 0);
         EXPECT_EQ(filesBelow(out.path()), (std::map<std::string, std::string>{{"link.bin", bytes}}));
@@ -176,7 +177,10 @@ TEST(LibArchiveWrite, ASourceThatCannotBeReadWhollyFailsAndLeavesNothing)
         SCOPED_TRACE(c.what);
         for (const auto format : {Format::tar, Format::sevenZip}) {
             const std::vector<Source> sources{{"first.txt", first, false}, {"항목", c.path, false}};
-            EXPECT_EQ(errorOf([&] { bridge().createArchive(dir / "out.tar", sources, format); }),
+            EXPECT_EQ(errorOf([&] {
+                          bridge().createArchive(TestSupport::folderHolding(dir / "out.tar").get(),
+                                                 dir / "out.tar", sources, format);
+                      }),
                       Error::failed(QStringLiteral("읽기 실패: 항목")));
             EXPECT_EQ(entriesBelow(dir.path()), before);
         }
@@ -188,11 +192,17 @@ TEST(LibArchiveWrite, AnExistingItemIsNeverReplaced)
     TestSupport::TempDir dir;
     const auto existing = dir.file("taken.tar", "keep me");
     const std::vector<Source> sources{{"a.txt", dir.file("a.txt", "a\n"), false}};
-    EXPECT_EQ(errorOf([&] { bridge().createArchive(existing, sources, Format::tar); }),
+    EXPECT_EQ(errorOf([&] {
+                  bridge().createArchive(TestSupport::folderHolding(existing).get(), existing, sources,
+                                         Format::tar);
+              }),
               Error::failed(QStringLiteral("파일 생성: File exists")));
     EXPECT_EQ(TestSupport::readBytes(existing), "keep me");
-    EXPECT_EQ(errorOf([&] { bridge().createArchive(dir / "no/such/folder.tar", sources, Format::tar); }),
-              Error::failed(QStringLiteral("파일 생성: No such file or directory")));
+    EXPECT_EQ(errorOf([&] {
+                  bridge().createArchive(TestSupport::removedFolder(dir / "gone").get(),
+                                         dir / "no/such/folder.tar", sources, Format::tar);
+              }),
+              Error::failed(QString::fromStdString("파일 생성: " + TestSupport::removedFolderReason())));
     EXPECT_EQ(entriesBelow(dir.path()), (std::set<std::string>{"taken.tar", "a.txt"}));
 }
 
@@ -203,13 +213,16 @@ TEST(LibArchiveWrite, ANameThatIsNotUtf8IsKeptAsBytesInTarAndRefusedBy7z)
     const std::vector<Source> sources{{name, dir.file("source.txt", "bytes\n"), false}};
     for (const auto format : {Format::tar, Format::tarGz}) {
         const auto archive = dir / (format == Format::tar ? "a.tar" : "a.tar.gz");
-        bridge().createArchive(archive, sources, format);
+        bridge().createArchive(TestSupport::folderHolding(archive).get(), archive, sources, format);
         EXPECT_EQ(peer({"tar", "-tf", q(archive)}).exitCode, 0);
         TestSupport::TempDir out;
         EXPECT_EQ(peer({"bsdtar", "-xf", q(archive), "-C", q(out.path())}).exitCode, 0);
         EXPECT_EQ(filesBelow(out.path()), (std::map<std::string, std::string>{{name, "bytes\n"}}));
     }
-    const auto refused = errorOf([&] { bridge().createArchive(dir / "a.7z", sources, Format::sevenZip); });
+    const auto refused = errorOf([&] {
+        bridge().createArchive(TestSupport::folderHolding(dir / "a.7z").get(), dir / "a.7z", sources,
+                               Format::sevenZip);
+    });
     EXPECT_EQ(refused.kind(), Error::Kind::failed);
     EXPECT_THAT(refused.detail().toStdString(), testing::StartsWith("헤더 쓰기: "));
     EXPECT_FALSE(pathIsTaken(dir / "a.7z"));
@@ -223,7 +236,8 @@ TEST(LibArchiveWrite, EntriesWithoutDataAreHeadersOnly)
         {"no-source", std::nullopt, false},
         {"folder-with-path/", dir.folder("f"), true},
     };
-    bridge().createArchive(dir / "a.tar", sources, Format::tar);
+    bridge().createArchive(TestSupport::folderHolding(dir / "a.tar").get(), dir / "a.tar", sources,
+                           Format::tar);
     EXPECT_EQ(bridge().listEntries(dir / "a.tar", {}),
               (std::vector<LibArchive::Item>{
                   {"empty/", true, 0}, {"no-source", false, 0}, {"folder-with-path/", true, 0}}));
@@ -265,7 +279,8 @@ TEST(LibArchiveWrite, AFolderWithoutWritePermissionIsReported)
     const auto archive = fixtures() / "one.tar"; // made here, with the test's own rights
     const std::string detail = TestSupport::runAsNobodyCapture([&] {
         try {
-            bridge().createArchive(locked / "out.tar", {{"a.txt", source, false}}, Format::tar);
+            bridge().createArchive(TestSupport::folderHolding(locked / "out.tar").get(), locked / "out.tar",
+                                   {{"a.txt", source, false}}, Format::tar);
         } catch (const Error &error) {
             return error.detail().toStdString();
         }

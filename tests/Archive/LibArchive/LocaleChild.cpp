@@ -2,11 +2,13 @@
 // fallback), so a test can show that creation does not depend on the process locale.
 // Usage: libarchive_locale_child OUTDIR SOURCEFILE; prints the character set it ran with.
 #include "Archive/LibArchive/LibArchive.h"
+#include "Core/Files/Descriptor.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <fcntl.h>
 #include <langinfo.h>
 
 int main(int argc, char **argv)
@@ -16,6 +18,7 @@ int main(int argc, char **argv)
     if (argc != 3)
         return 2;
     const std::filesystem::path out = argv[1];
+    const Descriptor folder(::open(out.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     const std::vector<ZipWriter::Source> sources{
         {"한글폴더/", std::nullopt, true},
         {"한글폴더/문서.txt", std::filesystem::path(argv[2]), false},
@@ -28,7 +31,7 @@ int main(int argc, char **argv)
     std::printf("%s\n", nl_langinfo(CODESET));
     try {
         for (const auto &[format, name] : formats)
-            LibArchive::shared().createArchive(out / name, sources, format);
+            LibArchive::shared().createArchive(folder.get(), out / name, sources, format);
     } catch (const LibArchive::ArchiveError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

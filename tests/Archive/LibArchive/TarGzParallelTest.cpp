@@ -55,8 +55,9 @@ Read readByPeers(const TestSupport::TempDir &dir, const fs::path &archive)
 std::pair<QString, bool> failure(const fs::path &target, const std::vector<ZipWriter::Source> &sources,
                                  unsigned threads)
 {
-    return SourceBatch::failureOf(target, threads,
-                                  [&] { bridge().createArchive(target, sources, Format::tarGz); });
+    return SourceBatch::failureOf(target, threads, [&] {
+        bridge().createArchive(TestSupport::folderHolding(target).get(), target, sources, Format::tarGz);
+    });
 }
 
 } // namespace
@@ -77,7 +78,7 @@ TEST(TarGzParallel, EveryPeerReadsTheArchiveOfEightWorkersAsThatOfOne)
         SCOPED_TRACE(threads);
         const TestSupport::WorkerThreads cap(threads);
         const auto archive = dir / ("out-" + std::to_string(threads) + ".tar.gz");
-        bridge().createArchive(archive, sources, Format::tarGz);
+        bridge().createArchive(TestSupport::folderHolding(archive).get(), archive, sources, Format::tarGz);
         reads[threads] = readByPeers(dir, archive);
     }
     const Read &one = reads[1];

@@ -268,11 +268,12 @@ TEST(SevenZipMemory, FullDiskLeavesNoPartialFile)
     const fs::path big = dir.file("source/noise.bin", noise);
     for (const bool hidden : {false, true}) {
         SCOPED_TRACE(hidden ? "names hidden" : "names shown");
-        EXPECT_EQ(
-            writeFailure([&] {
-                SevenZipWriter::create(dir / "disk/new.7z", {{"noise.bin", big, false}}, password, hidden);
-            }),
-            "쓰기 실패: " + (dir / "disk/new.7z").native() + " (No space left on device)");
+        EXPECT_EQ(writeFailure([&] {
+                      SevenZipWriter::create(TestSupport::folderHolding(dir / "disk/new.7z").get(),
+                                             dir / "disk/new.7z", {{"noise.bin", big, false}}, password,
+                                             hidden);
+                  }),
+                  "쓰기 실패: " + (dir / "disk/new.7z").native() + " (No space left on device)");
         EXPECT_EQ(TestSupport::entriesBelow(dir / "disk"), (std::set<std::string>{"a.txt"}));
     }
 }

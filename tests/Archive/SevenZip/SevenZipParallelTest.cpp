@@ -31,7 +31,7 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
     const TestSupport::WorkerThreads cap(threads);
     const auto archive = dir / ("out-" + std::to_string(threads) + (hideNames ? "-hidden" : "") + ".7z");
     fs::remove(archive);
-    SevenZipWriter::create(archive, sources, password, hideNames);
+    SevenZipWriter::create(TestSupport::folderHolding(archive).get(), archive, sources, password, hideNames);
     Made made;
     for (const auto &e : SevenZipReader::info(archive, password).entries)
         made.listing.emplace_back(e.name, e.isDirectory, e.size);
@@ -54,8 +54,9 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
 std::pair<QString, bool> failure(const fs::path &archive, const std::vector<ZipWriter::Source> &sources,
                                  unsigned threads)
 {
-    return SourceBatch::failureOf(archive, threads,
-                                  [&] { SevenZipWriter::create(archive, sources, password, true); });
+    return SourceBatch::failureOf(archive, threads, [&] {
+        SevenZipWriter::create(TestSupport::folderHolding(archive).get(), archive, sources, password, true);
+    });
 }
 
 } // namespace

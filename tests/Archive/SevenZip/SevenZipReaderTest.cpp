@@ -188,7 +188,7 @@ Bytes craftArchive(const std::vector<CraftFile> &files, bool withNames = true)
 fs::path save(const TempDir &dir, const Bytes &bytes, const char *name = "crafted.7z")
 {
     const fs::path p = dir / name;
-    writeFile(bytes, p);
+    TestSupport::writeBytes(p, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     return p;
 }
 
@@ -574,7 +574,8 @@ TEST(SevenZipReader, NamesLeavingTheDestinationRefuseTheExtraction)
     // The same with the names hidden behind a password.
     const fs::path data = dir.file("data.txt", "x");
     const fs::path hidden = dir / "hidden.7z";
-    SevenZipWriter::create(hidden, {{"ok.txt", data, false}, {"../../x", data, false}}, password, true);
+    SevenZipWriter::create(TestSupport::folderHolding(hidden).get(), hidden,
+                           {{"ok.txt", data, false}, {"../../x", data, false}}, password, true);
     const fs::path out = dir.folder("out");
     try {
         SevenZipReader::extract(hidden, out, false, {}, {}, password);

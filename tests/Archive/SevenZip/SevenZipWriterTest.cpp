@@ -83,7 +83,7 @@ TEST(SevenZipWriter, EmptyArchiveIsFortyFourBytes)
 {
     TempDir dir;
     const fs::path out = dir / "empty.7z";
-    SevenZipWriter::create(out, {}, password, false);
+    SevenZipWriter::create(TestSupport::folderHolding(out).get(), out, {}, password, false);
     const Bytes b = fileBytes(out);
     ASSERT_EQ(b.size(), 44u);
     EXPECT_TRUE(startsWith(b, 0, fromHex("377ABCAF271C0004")));
@@ -121,7 +121,8 @@ TEST(SevenZipWriter, FolderLayouts)
         SCOPED_TRACE(c.what);
         const fs::path out = dir / "layout.7z";
         fs::remove(out);
-        SevenZipWriter::create(out, {{"f", c.file, false}}, password, false);
+        SevenZipWriter::create(TestSupport::folderHolding(out).get(), out, {{"f", c.file, false}}, password,
+                               false);
         const Bytes h = headerOf(fileBytes(out));
         ASSERT_TRUE(startsWith(h, 0, fromHex("01 04 06 00 01 09")));
         const std::uint64_t packSize = h[6];
@@ -154,7 +155,8 @@ TEST(SevenZipWriter, FoldersAndEmptyFilesHaveNoStreams)
     TempDir dir;
     const fs::path empty = dir.file("empty", "");
     const fs::path out = dir / "a.7z";
-    SevenZipWriter::create(out, {{"d/", dir.path(), true}, {"e", empty, false}}, password, false);
+    SevenZipWriter::create(TestSupport::folderHolding(out).get(), out,
+                           {{"d/", dir.path(), true}, {"e", empty, false}}, password, false);
     // empty streams 11, empty files 01 (d is a folder), names "d" "e", attributes 0x10 and 0x20
     EXPECT_EQ(
         headerOf(fileBytes(out)),
@@ -162,7 +164,8 @@ TEST(SevenZipWriter, FoldersAndEmptyFilesHaveNoStreams)
             "01 05 02 0E 01 C0 0F 01 40 11 09 00 6400 0000 6500 0000 15 0A 01 00 10000000 20000000 00 00"));
 
     fs::remove(out);
-    SevenZipWriter::create(out, {{"d/", std::nullopt, true}, {"d/f", std::nullopt, true}}, password, false);
+    SevenZipWriter::create(TestSupport::folderHolding(out).get(), out,
+                           {{"d/", std::nullopt, true}, {"d/f", std::nullopt, true}}, password, false);
     EXPECT_EQ(
         headerOf(fileBytes(out)),
         fromHex(
@@ -190,7 +193,7 @@ TEST(SevenZipWriter, SevenZipAcceptsWhatWeWrite)
     for (bool hide : {false, true}) {
         SCOPED_TRACE(hide ? "hidden names" : "names shown");
         const fs::path out = dir / (hide ? "hidden.7z" : "shown.7z");
-        SevenZipWriter::create(out, sources, korean, hide);
+        SevenZipWriter::create(TestSupport::folderHolding(out).get(), out, sources, korean, hide);
         const QString archive = QString::fromStdString(out.native());
         std::string log;
         EXPECT_EQ(SevenZipTest::sevenZip({QStringLiteral("t"), QStringLiteral("-p") + korean, archive}, &log),
@@ -236,7 +239,8 @@ TEST(SevenZipWriter, HiddenHeaderCarriesItsCrcSoWrongPasswordsAreRecognised)
     TempDir dir;
     const fs::path file = dir.file("a.txt", "hello");
     const fs::path out = dir / "h.7z";
-    SevenZipWriter::create(out, {{"a.txt", file, false}}, password, true);
+    SevenZipWriter::create(TestSupport::folderHolding(out).get(), out, {{"a.txt", file, false}}, password,
+                           true);
     const Bytes archive = fileBytes(out);
     const Bytes h = headerOf(archive);
     // 17, pack info (position 16: after the file's one block), one 7zAES folder, its size, its CRC.
@@ -290,7 +294,8 @@ TEST(SevenZipWriter, UnreadableSourcesStopBeforeAnythingIsWritten)
         SCOPED_TRACE(c.what);
         expectSevenZipError(
             [&] {
-                SevenZipWriter::create(out, {{"ok", real, false}, c.source}, password, false);
+                SevenZipWriter::create(TestSupport::folderHolding(out).get(), out,
+                                       {{"ok", real, false}, c.source}, password, false);
             },
             QStringLiteral("읽기 실패: ") + QString::fromStdString(c.source.entryName));
         EXPECT_TRUE(fs::is_empty(dir / "out"));
@@ -302,7 +307,8 @@ TEST(SevenZipWriter, UnreadableSourcesStopBeforeAnythingIsWritten)
     ::chmod(blocked.c_str(), 0555);
     const std::string text = TestSupport::runAsNobodyCapture([&] {
         try {
-            SevenZipWriter::create(blocked / "x.7z", {{"ok", real, false}}, password, true);
+            SevenZipWriter::create(TestSupport::folderHolding(blocked / "x.7z").get(), blocked / "x.7z",
+                                   {{"ok", real, false}}, password, true);
             return std::string("no error");
         } catch (const ZipError &e) {
             return e.description().toStdString();
@@ -312,11 +318,12 @@ TEST(SevenZipWriter, UnreadableSourcesStopBeforeAnythingIsWritten)
                         " (Permission denied))");
     EXPECT_TRUE(fs::is_empty(blocked));
     try {
-        SevenZipWriter::create(dir / "no-such-folder/x.7z", {}, password, false);
+        SevenZipWriter::create(TestSupport::removedFolder(dir / "no-such-folder").get(),
+                               dir / "no-such-folder/x.7z", {}, password, false);
         ADD_FAILURE() << "no error";
     } catch (const ZipError &e) {
-        EXPECT_EQ(e.detail().toStdString(),
-                  "쓰기 실패: " + (dir / "no-such-folder/x.7z").native() + " (No such file or directory)");
+        EXPECT_EQ(e.detail().toStdString(), "쓰기 실패: " + (dir / "no-such-folder/x.7z").native() + " (" +
+                                                TestSupport::removedFolderReason() + ")");
     }
 }
 
@@ -326,7 +333,8 @@ TEST(SevenZipWriter, SymbolicLinkToAFilePacksTheFile)
     dir.file("real.txt", "linked data");
     fs::create_symlink("real.txt", dir / "link.txt");
     const fs::path out = dir / "x.7z";
-    SevenZipWriter::create(out, {{"link.txt", dir / "link.txt", false}}, password, true);
+    SevenZipWriter::create(TestSupport::folderHolding(out).get(), out,
+                           {{"link.txt", dir / "link.txt", false}}, password, true);
     EXPECT_EQ(SevenZipTest::sevenZip({QStringLiteral("t"), QStringLiteral("-ppw"), TestSupport::q(out)}), 0);
     const fs::path back = dir / "back.txt";
     EXPECT_EQ(SevenZipReader::extract(out, dir.path(), false, {}, back, password), 1);
@@ -354,7 +362,8 @@ TEST(SevenZipWriter, LargeFilesStreamAndAreStoredWhenDeflateDoesNotShrinkThem)
     const fs::path noise = dir.file("src/noise.bin", std::string(300, '\0') + randomText(size, 10));
     const fs::path out = dir / "large.7z";
     SevenZipWriter::create(
-        out, {{"text.txt", compressible, false}, {"random.bin", random, false}, {"noise.bin", noise, false}},
+        TestSupport::folderHolding(out).get(), out,
+        {{"text.txt", compressible, false}, {"random.bin", random, false}, {"noise.bin", noise, false}},
         password, false);
     bool ok = false;
     const auto peer = SevenZipTest::peerList(out, password, &ok);
@@ -373,9 +382,11 @@ TEST(SevenZipWriter, NeverReplacesAnExistingFile)
 {
     TempDir dir;
     const fs::path out = dir.file("x.7z", std::string(100000, 'z'));
-    EXPECT_THROW(SevenZipWriter::create(out, {}, password, false), ZipError);
+    EXPECT_THROW(SevenZipWriter::create(TestSupport::folderHolding(out).get(), out, {}, password, false),
+                 ZipError);
     EXPECT_EQ(fs::file_size(out), 100000u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
-    SevenZipWriter::create(dir / "new.7z", {}, password, false);
+    SevenZipWriter::create(TestSupport::folderHolding(dir / "new.7z").get(), dir / "new.7z", {}, password,
+                           false);
     EXPECT_EQ(fs::file_size(dir / "new.7z"), 44u);
 }

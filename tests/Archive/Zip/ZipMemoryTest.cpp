@@ -56,7 +56,8 @@ bool holdsZeros(const std::filesystem::path &path, std::size_t mib)
 long idleKiB(const TestSupport::TempDir &dir)
 {
     const auto tiny = dir / "tiny.zip";
-    ZipWriter::create(tiny, {{"t.txt", dir.file("tiny.txt", "x"), false}}, "", ZipWriter::Encryption::none);
+    ZipWriter::create(TestSupport::folderHolding(tiny).get(), tiny,
+                      {{"t.txt", dir.file("tiny.txt", "x"), false}}, "", ZipWriter::Encryption::none);
     const auto idle = TestSupport::runMeasuringPeak(probe, {"zip-list", tiny.native()});
     EXPECT_EQ(idle.exitCode, 0) << idle.err;
     return idle.peakKiB;
@@ -178,7 +179,7 @@ TEST(ZipMemory, fullDiskLeavesNoPartialFile)
     writeZeros(dir.folder("src") / "zeros.bin", 8);
     const auto zip = dir / "zeros.zip";
     ZipWriter::create(
-        zip,
+        TestSupport::folderHolding(zip).get(), zip,
         {{"small.txt", dir.file("small.txt", "small"), false}, {"zeros.bin", dir / "src/zeros.bin", false}},
         "", ZipWriter::Encryption::none);
     const auto input = ArchiveInput::open(zip);
@@ -196,7 +197,8 @@ TEST(ZipMemory, fullDiskLeavesNoPartialFile)
     const auto target = disk / "new.zip";
     expectZipError(
         [&] {
-            ZipWriter::create(target, {{"noise.bin", dir.file("noise.bin", noise), false}}, "",
+            ZipWriter::create(TestSupport::folderHolding(target).get(), target,
+                              {{"noise.bin", dir.file("noise.bin", noise), false}}, "",
                               ZipWriter::Encryption::none);
         },
         ZipError::Kind::ioError,
@@ -212,10 +214,12 @@ TEST(ZipMemory, allocationFailureIsTheFormatsError)
     for (int i = 0; i < 30000; ++i)
         many.push_back({std::to_string(i), std::nullopt, false});
     const auto manyZip = dir / "many.zip";
-    ZipWriter::create(manyZip, many, "", ZipWriter::Encryption::none);
+    ZipWriter::create(TestSupport::folderHolding(manyZip).get(), manyZip, many, "",
+                      ZipWriter::Encryption::none);
     const auto big = dir.file("big.bin", std::string(3 << 20, 'b'));
     const auto input = ArchiveInput::open(manyZip);
     const auto out = dir / "out.zip";
+    const Descriptor folder = TestSupport::folderHolding(out);
 
     // Below the quarter MiB in which the writer reads and compresses.
     const FailingAllocations failing(128 << 10);
@@ -223,7 +227,7 @@ TEST(ZipMemory, allocationFailureIsTheFormatsError)
                    QStringLiteral("메모리 부족"));
     expectZipError(
         [&] {
-            ZipWriter::create(out, {{"big.bin", big, false}}, "", ZipWriter::Encryption::none);
+            ZipWriter::create(folder.get(), out, {{"big.bin", big, false}}, "", ZipWriter::Encryption::none);
         },
         ZipError::Kind::ioError,
         QString::fromStdString("쓰기 실패: " + out.native() + " (Cannot allocate memory)"));

@@ -61,7 +61,8 @@ Made make(const TestSupport::TempDir &dir, const std::vector<ZipWriter::Source> 
     const TestSupport::WorkerThreads cap(threads);
     const auto zip = dir / ("out-" + std::to_string(threads) + ".zip");
     std::filesystem::remove(zip);
-    ZipWriter::create(zip, sources, encryption == Encryption::none ? "" : password, encryption);
+    ZipWriter::create(TestSupport::folderHolding(zip).get(), zip, sources,
+                      encryption == Encryption::none ? "" : password, encryption);
     const auto input = ArchiveInput::open(zip);
     const auto to = dir.folder("x-" + std::to_string(threads));
     std::filesystem::remove_all(to);
@@ -95,7 +96,8 @@ std::pair<QString, bool> failure(const std::filesystem::path &zip,
                                  unsigned threads)
 {
     return SourceBatch::failureOf(zip, threads, [&] {
-        ZipWriter::create(zip, sources, encryption == Encryption::none ? "" : password, encryption);
+        ZipWriter::create(TestSupport::folderHolding(zip).get(), zip, sources,
+                          encryption == Encryption::none ? "" : password, encryption);
     });
 }
 

@@ -48,7 +48,7 @@ TEST(ZipPeers, writtenArchivesPassPeerChecks)
         SCOPED_TRACE(int(encryption));
         const auto zip = dir / ("out" + std::to_string(int(encryption)) + ".zip");
         const std::string pw = encryption == Encryption::none ? "" : password;
-        ZipWriter::create(zip, sources, pw, encryption);
+        ZipWriter::create(TestSupport::folderHolding(zip).get(), zip, sources, pw, encryption);
         const QString qpw = QString::fromStdString(pw);
 
         auto r = run(QStringLiteral("7zz"), {QStringLiteral("t"), QStringLiteral("-p") + qpw, q(zip)});
@@ -126,7 +126,7 @@ TEST(ZipPeers, namesAndModesInEveryPeer)
     const std::map<std::string, unsigned> expected{
         {"자료/", 0755}, {"자료/한글 문서.txt", 0644}, {"빈 폴더/", 0755}, {"a.txt", 0644}};
     const auto zip = dir / "out.zip";
-    ZipWriter::create(zip, sources, "", Encryption::none);
+    ZipWriter::create(TestSupport::folderHolding(zip).get(), zip, sources, "", Encryption::none);
 
     // Listings: unzip -l (length, date, time, name), 7zz l -slt ("Path = "), bsdtar -t, python3.
     std::set<std::string> names;
@@ -210,7 +210,7 @@ TEST(ZipPeers, largeEntriesFromEveryWorkerCountPassThePeers)
             const TestSupport::WorkerThreads cap(threads);
             const auto zip = dir / ("large-" + std::to_string(threads) + ".zip");
             std::filesystem::remove(zip);
-            ZipWriter::create(zip, sources, pw, encryption);
+            ZipWriter::create(TestSupport::folderHolding(zip).get(), zip, sources, pw, encryption);
             archives[threads] = TestSupport::readBytes(zip);
             EXPECT_LT(archives[threads].size(), large.size() * 3 / 4);
             const QString qpw = QStringLiteral("-p") + QString::fromStdString(pw);

@@ -333,7 +333,8 @@ TEST(ZipReaderData, traditionalDeflateWithAPassingWrongPasswordIsWrongPassword)
         content += "line " + std::to_string(i) + " of a compressible file\n";
     const auto source = dir.file("t.txt", content);
     const auto zip = dir / "t.zip";
-    ZipWriter::create(zip, {{"t.txt", source, false}}, "correct", ZipWriter::Encryption::traditional);
+    ZipWriter::create(TestSupport::folderHolding(zip).get(), zip, {{"t.txt", source, false}}, "correct",
+                      ZipWriter::Encryption::traditional);
     const Bytes archive = readFile(zip);
     const auto entries = ZipReader::readEntries(memory(archive));
     ASSERT_EQ(entries[0].method, 8);

@@ -1,9 +1,11 @@
 #include "ZipTestSupport.h"
 
 #include "Archive/ArchiveFiles.h"
-#include "Core/AtomicFile.h"
+#include "Core/Files/AtomicFile.h"
+#include "Core/Files/Changes.h"
 #include "Core/Text.h"
 #include "support/ExpectError.h"
+#include "support/TestSupport.h"
 
 #include <libdeflate.h>
 
@@ -121,9 +123,11 @@ void createArchive(const ArchiveBackend &backend, const std::filesystem::path &a
                    const std::vector<ZipWriter::Source> &sources,
                    const ArchiveBackend::CreateOptions &options)
 {
-    AtomicFile out = AtomicFile::beside(at);
+    Changes changes;
+    AtomicFile out(changes, TestSupport::folderHolding(at), at);
     backend.create(out, sources, options);
     out.commit();
+    changes.finishOrThrow();
 }
 
 void expectZipError(const std::function<void()> &call, ZipError::Kind kind, const QString &detail)

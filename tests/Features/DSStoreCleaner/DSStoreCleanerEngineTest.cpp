@@ -1,7 +1,7 @@
 #include "Features/DSStoreCleaner/DSStoreCleanerEngine.h"
 
-#include "Core/AtomicFile.h"
 #include "Core/FilePath.h"
+#include "Core/Files/Changes.h"
 #include "Platform/FreedesktopTrash.h"
 #include "support/FakeTrash.h"
 #include "support/TestSupport.h"
@@ -44,7 +44,7 @@ void PrintTo(const Found &f, std::ostream *os)
 // A Trash that refuses every item, running a step first.
 struct RefusingTrash : Trash {
     std::function<void(const fs::path &)> before;
-    fs::path moveToTrashAt(int, const std::string &, const fs::path &item) override
+    fs::path moveToTrashAt(int, const std::string &, const fs::path &item, Changes &) override
     {
         if (before)
             before(item);
@@ -146,9 +146,9 @@ TEST(DSStoreCleaner, TrashAllMovesIntoTheTrashOfTheTestHome)
     ASSERT_EQ(engine.items().size(), 4u);
 
     // The Trash's records reach the disk with one sync of their folder for the whole pass.
-    const std::uint64_t syncsBefore = FolderSyncs::made();
+    const std::uint64_t syncsBefore = Changes::folderSyncsMade();
     engine.trashAll();
-    EXPECT_EQ(FolderSyncs::made(), syncsBefore + 1);
+    EXPECT_EQ(Changes::folderSyncsMade(), syncsBefore + 1);
     EXPECT_EQ(engine.trashedCount(), 4);
     EXPECT_EQ(engine.pendingSize(), 0);
     const fs::path files = FreedesktopTrash::homeTrash() / "files";

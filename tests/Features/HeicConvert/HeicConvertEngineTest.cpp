@@ -1,6 +1,6 @@
 #include "Features/HeicConvert/HeicConvertEngine.h"
 
-#include "Core/AtomicFile.h"
+#include "Core/Files/Changes.h"
 #include "Core/Text.h"
 #include "support/TestSupport.h"
 
@@ -273,11 +273,11 @@ TEST(HeicConvert, NamesFreeNamesAndMultiImageFiles)
     Engine engine;
     engine.addURLs({folder});
     ASSERT_EQ(engine.pendingCount(), 3);
-    const std::uint64_t syncsBefore = FolderSyncs::made();
+    const std::uint64_t syncsBefore = Changes::folderSyncsMade();
     engine.convertAll();
     EXPECT_EQ(engine.doneCount(), 3);
     // The pass syncs the folder of its three copies once.
-    EXPECT_EQ(FolderSyncs::made(), syncsBefore + 1);
+    EXPECT_EQ(Changes::folderSyncsMade(), syncsBefore + 1);
     EXPECT_TRUE(fs::exists(folder / (Text::toNfc("사진") + ".jpg")));
     EXPECT_TRUE(fs::exists(folder / "IMG_0001 3.jpg"));
     EXPECT_EQ(TestSupport::readBytes(folder / "IMG_0001.jpg"), "taken");

@@ -136,7 +136,7 @@ TEST(HeicParallel, aFullDiskFailsTheSamePhotos)
     const auto jpegSize = [&] {
         TempDir probe;
         fs::copy_file(noisy, probe / "p.heic");
-        Engine::convert(probe / "p.heic");
+        convert(probe.path(), 1);
         return fs::file_size(probe / "p.jpg");
     }();
 

@@ -1,6 +1,7 @@
 #include "Features/SendCheckup/UndoJournal.h"
 #include "Platform/Trash.h"
 #include "support/TestSupport.h"
+#include "support/TrashByPath.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,9 @@ TEST(UndoJournal, TrashedItemComesBackUnlessItsPlaceIsTakenOrItIsGone)
     const auto taken = dir.file("taken.txt", "2");
     const auto emptied = dir.file("emptied.txt", "3");
     Trash &trash = Trash::shared();
-    const auto backTrash = trash.moveToTrash(back);
-    const auto takenTrash = trash.moveToTrash(taken);
-    const auto emptiedTrash = trash.moveToTrash(emptied);
+    const auto backTrash = TestSupport::trashByPath(trash, back);
+    const auto takenTrash = TestSupport::trashByPath(trash, taken);
+    const auto emptiedTrash = TestSupport::trashByPath(trash, emptied);
     dir.file("taken.txt", "new file");
     fs::remove(emptiedTrash);
 
@@ -128,7 +129,7 @@ TEST(UndoJournal, OnlyTheTrashedItemComesBackNotAnotherUnderItsNameInTheTrash)
 {
     TempDir dir;
     const auto junk = dir.file(".DS_Store", "ours");
-    const auto inTrash = Trash::shared().moveToTrash(junk);
+    const auto inTrash = TestSupport::trashByPath(Trash::shared(), junk);
     const UndoJournal journal({UndoJournal::trashed(junk, inTrash)});
     // The Trash is emptied, and another file thrown away gets the same place there.
     fs::rename(inTrash, dir / "emptied");

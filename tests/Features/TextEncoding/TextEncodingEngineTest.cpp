@@ -1,8 +1,8 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
-#include "Core/AtomicFile.h"
-#include "Core/LinkText.h"
-#include "Core/LongPath.h"
+#include "Core/Files/Changes.h"
+#include "Core/Files/LinkText.h"
+#include "Core/Files/LongPath.h"
 #include "Core/Text.h"
 #include "Features/TextEncoding/TextFile.h"
 #include "support/FakeTrash.h"
@@ -381,12 +381,36 @@ TEST(TextEncodingConvert, APassSyncsEachFolderOnce)
     dir.file("c.txt", "\xC7\xD1\n");
     Engine engine;
     engine.addURLs({dir.path()});
-    const std::uint64_t before = FolderSyncs::made();
+    const std::uint64_t before = Changes::folderSyncsMade();
     engine.convertAll();
     ASSERT_EQ(engine.doneCount(), 3);
-    EXPECT_EQ(FolderSyncs::made(), before + 2);
+    EXPECT_EQ(Changes::folderSyncsMade(), before + 2);
     const fs::path info = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info/b.txt.trashinfo";
     EXPECT_TRUE(readBytes(info).starts_with("[Trash Info]\nPath=" + (dir / "b.txt").native() + "\n"));
+}
+
+// A folder whose sync fails after the new texts took their names fails the rows of the texts in
+// it, each with the system's reason; the texts of other folders are done.
+TEST(TextEncodingConvert, AFolderWhoseSyncFailsFailsItsOwnTexts)
+{
+    TempDir dir;
+    for (const char *name : {"bad/a.txt", "bad/b.txt", "good/c.txt", "good/d.txt"})
+        dir.file(name, "\xC7\xD1\n");
+    const TestSupport::FailingFolderSyncs seam;
+    Engine engine;
+    engine.addURLs({dir.path()});
+    ASSERT_EQ(engine.pendingCount(), 4);
+    engine.convertAll();
+    for (const auto &item : engine.items()) {
+        SCOPED_TRACE(item.url.native());
+        if (item.url.parent_path().filename() == "bad") {
+            EXPECT_EQ(item.status.kind, Kind::failed);
+            EXPECT_EQ(item.status.message.toStdString(), "파일 처리 중 오류가 발생했습니다. (쓰기 실패: " +
+                                                             item.url.native() + " (Input/output error))");
+        } else {
+            EXPECT_EQ(item.status.kind, Kind::done);
+        }
+    }
 }
 
 // When the new file cannot take the original's place (here its data cannot reach the disk), the
@@ -418,6 +442,24 @@ TEST(TextEncodingConvert, FailedFinalStepPutsTheOriginalBack)
         EXPECT_EQ(readBytes(swapped ? dir / "w.old/x.txt" : file), "\xC7\xD1");
         EXPECT_TRUE(fs::is_empty(elsewhere));
     }
+}
+
+// Where the file system keeps no permission bits (FAT through FUSE refuses to change them), the
+// converted text is still written and takes the original's place.
+TEST(TextEncodingConvert, AFileSystemWithoutPermissionBitsStillTakesTheText)
+{
+    TempDir dir;
+    const auto file = dir.file("x.txt", "\xC7\xD1\n");
+    ::chmod(file.c_str(), 0640);
+    const int result = TestSupport::runRefusing(TestSupport::Refusal::permissionChanges, [&] {
+        FakeTrash trash(dir / "trash");
+        Engine engine;
+        engine.addURLs({file});
+        engine.convertAll();
+        return engine.doneCount() == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readBytes(file), "\xED\x95\x9C\n");
 }
 
 // A file edited or replaced after the scan is left as it is now: its new text is neither replaced
@@ -494,6 +536,33 @@ TEST(TextEncodingConvert, LinkedFileIsConvertedWhereItLies)
         EXPECT_FALSE(fs::is_symlink(trashed)) << trashed;
     EXPECT_EQ(readBytes(trash.moved[0]), "\xC7\xD1\r\n");
     EXPECT_EQ(readBytes(trash.moved[1]), "\xB1\xDB\n");
+}
+
+// A link below the dropped folder that leads out of it is replaced itself: it goes to the Trash,
+// the converted text takes its name, and the file it points to is left as it is.
+TEST(TextEncodingConvert, ALinkLeadingOutsideIsReplacedAndItsFileLeftAlone)
+{
+    TempDir dir;
+    FakeTrash trash(dir / "trash");
+    const auto outside = dir.file("outside/t.txt", "\xC7\xD1\n");
+    ::chmod(outside.c_str(), 0600);
+    fs::create_directories(dir / "d");
+    fs::create_symlink("../outside/t.txt", dir / "d/link.txt");
+
+    Engine engine;
+    engine.addURLs({dir / "d"});
+    ASSERT_EQ(engine.pendingCount(), 1);
+    engine.convertAll();
+    EXPECT_EQ(engine.doneCount(), 1) << engine.items()[0].status.message.toStdString();
+    EXPECT_EQ(readBytes(outside), "\xC7\xD1\n");
+    EXPECT_FALSE(fs::is_symlink(dir / "d/link.txt"));
+    EXPECT_EQ(readBytes(dir / "d/link.txt"), "\xED\x95\x9C\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "d/link.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(trash.moved.size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(trash.moved[0]));
+    EXPECT_EQ(fs::read_symlink(trash.moved[0]), "../outside/t.txt");
 }
 
 // A file larger than one read: a CR LF pair and a two-byte character each cut by the end of a

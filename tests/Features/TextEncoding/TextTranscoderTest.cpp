@@ -1,7 +1,7 @@
 #include "Features/TextEncoding/TextTranscoder.h"
 #include "Features/TextEncoding/TextDetector.h"
 
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "Features/VideoConvert/VideoConvertEngine.h"
 
-#include "Core/FileError.h"
+#include "Core/Files/FileError.h"
 #include "Core/Text.h"
 #include "Features/VideoConvert/VideoTranscoder.h"
 #include "support/TestSupport.h"

@@ -948,6 +948,25 @@ TEST_F(ZipKoreanEngineTest, SymbolicLinksPackWhatTheyPointTo)
     EXPECT_EQ(engine.plannedZipPath(), dir / "alias (Windows용).zip");
 }
 
+// A write killed where the file system refuses O_TMPFILE leaves a hidden working file of the
+// program's own: the archive of its folder leaves it out.
+TEST_F(ZipKoreanEngineTest, LeftoverWorkingFilesAreNotPacked)
+{
+    dir.file("photos/a.jpg", "jpg");
+    TestSupport::leaveWorkingFile(dir.folder("photos/2024"));
+    TestSupport::leaveWorkingFile(dir / "photos");
+    engine.addURLs({dir / "photos"});
+    std::vector<std::string> names;
+    for (const auto &source : engine.sources())
+        names.push_back(source.entryName);
+    EXPECT_EQ(names, (std::vector<std::string>{"photos/", "photos/2024/", "photos/a.jpg"}));
+    engine.createZip();
+    ASSERT_FALSE(engine.actionError()) << engine.actionError()->toStdString();
+    const auto listed =
+        TestSupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), q(dir / "photos (Windows용).zip")});
+    EXPECT_EQ(listed.out, "photos/\nphotos/2024/\nphotos/a.jpg\n");
+}
+
 TEST_F(ZipKoreanEngineTest, EveryFormatRoundTrips)
 {
     dir.file("set/a.txt", "A");

@@ -200,7 +200,8 @@ TEST_F(ZipKoreanViewTest, PasswordStates)
 {
     // An encrypted ZIP with readable names: rows with locks and the field, no prompt.
     const fs::path file = dir.file("src/secret.txt", "s");
-    ZipWriter::create(dir / "locked.zip", {{"secret.txt", file, false}}, "pw", ZipWriter::Encryption::aes256);
+    ZipWriter::create(TestSupport::folderHolding(dir / "locked.zip").get(), dir / "locked.zip",
+                      {{"secret.txt", file, false}}, "pw", ZipWriter::Encryption::aes256);
     drop({url(dir / "locked.zip")});
     EXPECT_TRUE(shown("entryList"));
     EXPECT_FALSE(shown("passwordPrompt"));
@@ -213,7 +214,8 @@ TEST_F(ZipKoreanViewTest, PasswordStates)
     EXPECT_TRUE(shown("extractButton"));
 
     // A 7z with hidden names: the prompt fills the list area until the password lists it.
-    SevenZipWriter::create(dir / "hidden.7z", {{"secret.txt", file, false}}, "pw", true);
+    SevenZipWriter::create(TestSupport::folderHolding(dir / "hidden.7z").get(), dir / "hidden.7z",
+                           {{"secret.txt", file, false}}, "pw", true);
     drop({url(dir / "hidden.7z")});
     EXPECT_TRUE(shown("passwordPrompt"));
     EXPECT_FALSE(shown("entryList"));
