@@ -369,9 +369,9 @@ void TextEncodingEngine::convertAll()
     // of their originals) reach the disk together before any original goes to the Trash: one wait
     // for the disk instead of one per file.
     // Each file of a group holds three descriptors until its group ends (its folder's is shared):
-    // a group takes at most a sixteenth of what the process may open. A thousand small texts then
-    // wait for the disk once.
-    const std::size_t groupSize = std::clamp<std::size_t>(descriptorLimit() / 16, 8, 1024);
+    // a group takes at most a sixteenth of what the process may open, and the list shows each
+    // group's results as it ends.
+    const std::size_t groupSize = std::clamp<std::size_t>(descriptorLimit() / 16, 8, 256);
     std::vector<Converted> group;
     group.reserve(groupSize);
     const auto settle = [&](std::size_t row, const fs::path *file, Status status) {
