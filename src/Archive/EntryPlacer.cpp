@@ -131,7 +131,9 @@ int EntryPlacer::parentOf(std::span<const std::string> parts)
 
 AtomicFile EntryPlacer::create(std::span<const std::string> parts)
 {
-    return {changes_, parentOf(parts), pathOf(parts)};
+    parentOf(parts);
+    // The entries of one folder share one descriptor of it.
+    return {changes_, trail_->shared(), pathOf(parts)};
 }
 
 Descriptor EntryPlacer::openForReading(std::span<const std::string> parts)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -55,6 +56,9 @@ bool refusesUnnamedFiles(int error)
 }
 
 constexpr std::uint64_t writebackStep = 8 << 20;
+
+// Whether an unnamed file is linked by its descriptor (AT_EMPTY_PATH) until that is refused.
+std::atomic<bool> linksDescriptors{true};
 
 // The ways a file system says it keeps no permission bits of its own (FAT through FUSE, MTP, some
 // network mounts): the file keeps what it was made with, as cp leaves it.
@@ -124,29 +128,53 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+namespace {
+
+std::shared_ptr<const SharedFolder> owned(Descriptor folder)
+{
+    if (!folder.valid())
+        return nullptr;
+    return std::make_shared<const SharedFolder>(SharedFolder{std::move(folder), std::nullopt});
+}
+
+} // namespace
+
 AtomicFile::AtomicFile(Changes &changes, int folder, fs::path target, FileMode mode)
-    : AtomicFile(changes, Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), std::move(target), mode)
+    : AtomicFile(
+          changes,
+          [&] {
+              auto shared = changes.share(folder);
+              return shared ? shared : SharedFolder::of(folder);
+          }(),
+          std::move(target), mode)
 {
 }
 
 AtomicFile::AtomicFile(Changes &changes, Descriptor folder, fs::path target, FileMode mode)
+    : AtomicFile(changes, owned(std::move(folder)), std::move(target), mode)
+{
+}
+
+AtomicFile::AtomicFile(Changes &changes, std::shared_ptr<const SharedFolder> folder, fs::path target,
+                       FileMode mode)
     : changes_(changes.syncs() ? &changes : nullptr), folder_(std::move(folder)), target_(std::move(target)),
       synced_(!changes.syncs())
 {
-    if (!folder_.valid())
+    if (!folder_)
         throw FileError::writeFailed(target_, errno);
+    const int folderFd = folder_->descriptor.get();
     // The owner keeps read and write while the file is made; bits that withhold them come at the
     // commit, and bits the umask would take away from exact ones right after the creation.
     const auto created = mode_t((mode.bits & 0777) | ownerAccess);
-    fd_ = Descriptor(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created));
+    fd_ = Descriptor(::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created));
     if (!fd_.valid() && !refusesUnnamedFiles(errno))
         throw FileError::writeFailed(target_, errno);
     for (int attempt = 0; !fd_.valid() && attempt < 100; ++attempt) {
         std::string name = hiddenName();
         if (name.empty())
             break;
-        fd_ = Descriptor(::openat(folder_.get(), name.c_str(),
-                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created));
+        fd_ = Descriptor(
+            ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created));
         if (fd_.valid())
             hidden_ = std::move(name);
         else if (errno != EEXIST)
@@ -287,15 +315,27 @@ void AtomicFile::syncTogether(std::span<AtomicFile *const> files)
 int AtomicFile::giveName(const std::string &name)
 {
     if (!hidden_.empty())
-        return renameNoReplaceAt(folder_.get(), hidden_.c_str(), name.c_str());
-    // The descriptor's /proc link reaches the unnamed file without privileges; where /proc is not
-    // mounted, AT_EMPTY_PATH does (it may need CAP_DAC_READ_SEARCH).
+        return renameNoReplaceAt(folder(), hidden_.c_str(), name.c_str());
+    // The descriptor itself is linked without a walk through /proc, where the process may
+    // (CAP_DAC_READ_SEARCH; else ENOENT, and the /proc link is used from then on). The /proc link
+    // reaches the unnamed file without privileges.
+    const bool direct = linksDescriptors.load(std::memory_order_relaxed);
+    if (direct) {
+        if (::linkat(fd_.get(), "", folder(), name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return errno;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-    if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, self.c_str(), folder(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (direct)
+            linksDescriptors.store(false, std::memory_order_relaxed);
         return 0;
-    if (errno != ENOENT)
+    }
+    if (errno != ENOENT || direct)
         return errno;
-    return ::linkat(fd_.get(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    // Where /proc is not mounted.
+    return ::linkat(fd_.get(), "", folder(), name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
 void AtomicFile::named(const std::string &name)
@@ -307,7 +347,7 @@ void AtomicFile::named(const std::string &name)
     // that it cannot hold the folder for is written back here. Nothing fails the commit any more:
     // a failure now fails the file through the Changes.
     if (changes_ != nullptr) {
-        const bool held = changes_->named(folder_.get(), folderId(), target_, dataWaits_);
+        const bool held = changes_->named(folder(), folderId(), target_, dataWaits_);
         if (const int error = !held && dataWaits_ && fd_.valid() ? DiskSync::writeBack(fd_.get()) : 0)
             changes_->fail(target_, error);
     }
@@ -316,10 +356,11 @@ void AtomicFile::named(const std::string &name)
 
 std::pair<dev_t, ino_t> AtomicFile::folderId()
 {
+    if (!folderId_ && folder_->id)
+        folderId_ = folder_->id;
     if (!folderId_) {
         struct stat st {};
-        folderId_ =
-            ::fstat(folder_.get(), &st) == 0 ? std::pair(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>{};
+        folderId_ = ::fstat(folder(), &st) == 0 ? std::pair(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>{};
     }
     return *folderId_;
 }
@@ -380,7 +421,7 @@ std::string AtomicFile::takeFreeName(const std::string &wanted, bool ownFolder)
     // folder of the job's own only its own names stand; elsewhere every spelling counts.
     FreeNames names;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = ownFolder ? freeName(folder_.get(), path) : names.find(folder_.get(), path);
+        const auto candidate = ownFolder ? freeName(folder(), path) : names.find(folder(), path);
         if (!candidate)
             break;
         std::string chosen = candidate->filename().native();
@@ -410,7 +451,7 @@ void AtomicFile::takeReplacing(const std::string &wanted)
     }
     if (hidden_.empty())
         fail(EEXIST);
-    if (::renameat(folder_.get(), hidden_.c_str(), folder_.get(), wanted.c_str()) != 0) {
+    if (::renameat(folder(), hidden_.c_str(), folder(), wanted.c_str()) != 0) {
         target_ = folderOf(target_) / wanted;
         fail(errno);
     }
@@ -419,8 +460,8 @@ void AtomicFile::takeReplacing(const std::string &wanted)
 void AtomicFile::discard() noexcept
 {
     fd_.reset();
-    if (pending_ && !hidden_.empty() && folder_.valid())
-        ::unlinkat(folder_.get(), hidden_.c_str(), 0);
+    if (pending_ && !hidden_.empty() && folder_)
+        ::unlinkat(folder(), hidden_.c_str(), 0);
     pending_ = false;
 }
 

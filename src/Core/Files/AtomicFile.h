@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Core/Files/Descriptor.h"
+#include "Core/Files/SharedFolder.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,11 +74,15 @@ public:
     };
 
     // A new file for `target` in the folder open as `folder` (the file keeps a descriptor of its
-    // own), its syncs left to `changes`: its name there is the target's last component unless
+    // own, shared with the other files made there when it is the one changes.folderOf() gave
+    // last), its syncs left to `changes`: its name there is the target's last component unless
     // commit() is given another, and the target names it in errors and results.
     AtomicFile(Changes &changes, int folder, std::filesystem::path target, FileMode mode = {});
     // The same in the folder `folder` opened for it (an invalid one fails with errno).
     AtomicFile(Changes &changes, Descriptor folder, std::filesystem::path target, FileMode mode = {});
+    // The same in a folder shared with other files (null fails with errno).
+    AtomicFile(Changes &changes, std::shared_ptr<const SharedFolder> folder, std::filesystem::path target,
+               FileMode mode = {});
     AtomicFile(AtomicFile &&other) noexcept;
     AtomicFile &operator=(AtomicFile &&) = delete;
     AtomicFile(const AtomicFile &) = delete;
@@ -88,7 +94,7 @@ public:
     // The open descriptor (read and write), for libraries that write through one.
     int descriptor() const { return fd_.get(); }
     // The folder the file is made in (O_PATH), for a step beside it.
-    int folder() const { return folder_.get(); }
+    int folder() const { return folder_->descriptor.get(); }
 
     void write(std::span<const std::uint8_t> bytes);
     void write(std::string_view bytes);
@@ -141,8 +147,8 @@ private:
     // The folder's device and inode, looked up once.
     std::pair<dev_t, ino_t> folderId();
 
-    Changes *changes_;  // none where the job never syncs
-    Descriptor folder_; // the folder holding the file (O_PATH)
+    Changes *changes_;                           // none where the job never syncs
+    std::shared_ptr<const SharedFolder> folder_; // the folder holding the file (O_PATH)
     Descriptor fd_;
     std::optional<std::pair<dev_t, ino_t>> folderId_;
     std::string hidden_; // the hidden file's name where the file system refuses O_TMPFILE

@@ -43,6 +43,7 @@ void Changes::installFolderSync(FolderSync sync)
 
 int Changes::folderOf(std::string_view path)
 {
+    handedOut_ = -1;
     // The deepest root the item lies below: the fewest folders to enter.
     std::string_view root = ScanSupport::rootOf(roots_, path);
     if (root.size() == path.size())
@@ -85,7 +86,14 @@ int Changes::folderOf(std::string_view path)
     if (same)
         trail_->truncate(level);
     const Folder *folder = trail_->current();
-    return folder ? folder->descriptor() : -1;
+    handedOut_ = folder ? folder->descriptor() : -1;
+    return handedOut_;
+}
+
+std::shared_ptr<const SharedFolder> Changes::share(int folder)
+{
+    // Only folderOf() moves the trail: the folder it gave last is still its current one.
+    return trail_ && folder >= 0 && folder == handedOut_ ? trail_->shared() : nullptr;
 }
 
 bool Changes::named(int folder, std::pair<dev_t, ino_t> id, const fs::path &file, bool dataToo)

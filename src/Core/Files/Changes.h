@@ -3,9 +3,11 @@
 #include "Core/Files/Descriptor.h"
 #include "Core/Files/FileError.h"
 #include "Core/Files/FolderTrail.h"
+#include "Core/Files/SharedFolder.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +51,11 @@ public:
     int folderOf(std::string_view item);
     int folderOf(const std::filesystem::path &item) { return folderOf(std::string_view(item.native())); }
     // Folders may have been renamed by their paths since: each is reached anew.
-    void forgetFolders() { trail_.reset(); }
+    void forgetFolders()
+    {
+        trail_.reset();
+        handedOut_ = -1;
+    }
 
     struct Failed {
         std::filesystem::path file; // as committed
@@ -73,6 +79,9 @@ private:
     bool syncs() const { return job_ != Job::unsynced; }
     // Whether a record's data waits for the end.
     bool leavesDataToTheEnd() const { return job_ == Job::bulk; }
+    // The folder open as `folder` shared with the other files made in it, where it is the one
+    // folderOf() gave last; else null.
+    std::shared_ptr<const SharedFolder> share(int folder);
     // The folder open as `folder` (its device and inode) took the name of `file`; with `dataToo`
     // the file's data was left to the end as well. False when the folder cannot be held for its
     // sync.
@@ -93,6 +102,7 @@ private:
     std::vector<std::filesystem::path> roots_;
     std::string base_;                 // the path the trail's first folder was opened by
     std::optional<FolderTrail> trail_; // the folders on the way to the last item
+    int handedOut_ = -1;               // what folderOf() gave last, while the trail stays
     std::vector<Waiting> waiting_;
     std::vector<Failed> failed_;
 };

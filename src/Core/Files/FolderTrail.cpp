@@ -9,8 +9,10 @@ FolderTrail::FolderTrail(Folder root) : root_(std::move(root)) {}
 void FolderTrail::truncate(std::size_t depth)
 {
     // The open folders below stay until current() has climbed back from them.
-    if (depth < entered_.size())
+    if (depth < entered_.size()) {
         entered_.resize(depth);
+        shared_.reset();
+    }
 }
 
 const Folder *FolderTrail::current()
@@ -34,6 +36,28 @@ const Folder *FolderTrail::current()
     return &held_.back().folder;
 }
 
+std::shared_ptr<const SharedFolder> FolderTrail::shared()
+{
+    if (shared_)
+        return shared_;
+    const Folder *folder = current();
+    if (folder == nullptr)
+        return nullptr;
+    // A folder's identity was looked up when it was entered (none where that failed).
+    std::optional<std::pair<dev_t, ino_t>> id;
+    if (!entered_.empty()) {
+        if (entered_.back().inode != 0)
+            id = std::pair(entered_.back().device, entered_.back().inode);
+    } else {
+        struct stat st {};
+        if (!rootId_ && ::fstat(folder->descriptor(), &st) == 0)
+            rootId_ = std::pair(st.st_dev, st.st_ino);
+        id = rootId_;
+    }
+    shared_ = SharedFolder::of(folder->descriptor(), id);
+    return shared_;
+}
+
 bool FolderTrail::enter(const std::string &name, bool followLink)
 {
     const Folder *here = current();
@@ -51,6 +75,7 @@ bool FolderTrail::enter(const std::string &name, bool followLink)
 void FolderTrail::enter(std::string name, Folder folder, bool followed)
 {
     std::erase_if(held_, [&](const Held &open) { return open.depth > entered_.size(); });
+    shared_.reset();
     struct stat st {};
     if (!folder.isOpen() || ::fstat(folder.descriptor(), &st) != 0)
         st = {};

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Core/Files/Folder.h"
+#include "Core/Files/SharedFolder.h"
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -34,6 +37,10 @@ public:
     // with errno set when it cannot be reached as the same folder any more. The folder is the
     // trail's: valid until the trail next changes.
     const Folder *current();
+    // The same folder as a descriptor of its own for the files made in it, its device and inode
+    // known: opened once and handed to each caller until the trail moves; null with errno set
+    // when current() has none.
+    std::shared_ptr<const SharedFolder> shared();
     // Opens the entry `name` of current() and enters it; false with errno set (nothing entered)
     // when it is no folder, or a link and `followLink` is false.
     bool enter(const std::string &name, bool followLink = false);
@@ -57,6 +64,8 @@ private:
     void hold(std::size_t depth, Folder folder);
 
     Folder root_;
+    std::optional<std::pair<dev_t, ino_t>> rootId_;
+    std::shared_ptr<const SharedFolder> shared_; // of the current folder, once asked for
     std::vector<Entered> entered_;
     // The open folders, by depth; after truncate() also some below the trail, to climb back from.
     std::vector<Held> held_;

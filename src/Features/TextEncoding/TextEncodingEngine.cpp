@@ -368,8 +368,9 @@ void TextEncodingEngine::convertAll()
     // Files are converted a group at a time, and the group's new texts (and the Trash's records
     // of their originals) reach the disk together before any original goes to the Trash: one wait
     // for the disk instead of one per file.
-    // Each file of a group holds four descriptors until its group ends: a group takes at most a
-    // sixteenth of what the process may open.
+    // Each file of a group holds three descriptors until its group ends (its folder's is shared):
+    // a group takes at most a sixteenth of what the process may open, and the list shows each
+    // group's results as it ends.
     const std::size_t groupSize = std::clamp<std::size_t>(descriptorLimit() / 16, 8, 256);
     std::vector<Converted> group;
     group.reserve(groupSize);

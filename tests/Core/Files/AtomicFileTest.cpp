@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using TestSupport::TempDir;
@@ -266,6 +267,32 @@ TEST(AtomicFile, BatchSyncsEachFolderOnce)
     commit(alone, dir / "0" / "alone.txt");
     alone.finishOrThrow();
     EXPECT_EQ(Changes::folderSyncsMade(), before + 2 + 65 + 1);
+}
+
+// The files a job makes in one folder share its descriptor: a file still unnamed while the job
+// goes on to other folders (and back) is named in its own folder, and each folder is synced once.
+TEST(AtomicFile, UnnamedFilesKeepTheirFolderWhileTheJobMovesOn)
+{
+    TempDir dir;
+    for (const char *folder : {"a", "a/deep", "b"})
+        fs::create_directory(dir / folder);
+    const std::vector<std::string> items{"a/1.txt", "a/2.txt", "a/deep/3.txt", "b/4.txt", "a/5.txt", "6.txt"};
+    const std::uint64_t before = Changes::folderSyncsMade();
+    Changes changes(Changes::Job::bulk, {dir.path()});
+    std::vector<AtomicFile> files;
+    for (const std::string &item : items) {
+        const int folder = changes.folderOf(dir / item);
+        ASSERT_GE(folder, 0) << item;
+        files.emplace_back(changes, folder, dir / item);
+        files.back().write(item);
+    }
+    changes.forgetFolders();
+    for (AtomicFile &file : files)
+        file.commit();
+    EXPECT_TRUE(changes.finish().empty());
+    for (const std::string &item : items)
+        EXPECT_EQ(TestSupport::readBytes(dir / item), item);
+    EXPECT_EQ(Changes::folderSyncsMade(), before + 4);
 }
 
 // A lightly synced file is named at once; the failing folder sync of its job is reported by

@@ -376,17 +376,19 @@ TEST(TextEncodingConvert, OriginalGoesToTheUsersTrash)
 TEST(TextEncodingConvert, APassSyncsEachFolderOnce)
 {
     TempDir dir;
-    dir.file("a.txt", "\xC7\xD1\n");
-    dir.file("b.txt", "\xC7\xD1\n");
-    dir.file("c.txt", "\xC7\xD1\n");
+    // Names no other test trashes: the tests share one Trash, in any order.
+    dir.file("once-a.txt", "\xC7\xD1\n");
+    dir.file("once-b.txt", "\xC7\xD1\n");
+    dir.file("once-c.txt", "\xC7\xD1\n");
     Engine engine;
     engine.addURLs({dir.path()});
     const std::uint64_t before = Changes::folderSyncsMade();
     engine.convertAll();
     ASSERT_EQ(engine.doneCount(), 3);
     EXPECT_EQ(Changes::folderSyncsMade(), before + 2);
-    const fs::path info = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info/b.txt.trashinfo";
-    EXPECT_TRUE(readBytes(info).starts_with("[Trash Info]\nPath=" + (dir / "b.txt").native() + "\n"));
+    const fs::path info =
+        fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info/once-b.txt.trashinfo";
+    EXPECT_TRUE(readBytes(info).starts_with("[Trash Info]\nPath=" + (dir / "once-b.txt").native() + "\n"));
 }
 
 // A folder whose sync fails after the new texts took their names fails the rows of the texts in
