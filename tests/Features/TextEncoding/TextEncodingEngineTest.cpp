@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -385,8 +386,12 @@ TEST(TextEncodingConvert, APassSyncsEachFolderOnce)
     engine.convertAll();
     ASSERT_EQ(engine.doneCount(), 3);
     EXPECT_EQ(Changes::folderSyncsMade(), before + 2);
-    const fs::path info = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info/b.txt.trashinfo";
-    EXPECT_TRUE(readBytes(info).starts_with("[Trash Info]\nPath=" + (dir / "b.txt").native() + "\n"));
+    // Another test of the run may have put a b.txt into the Trash first: its record has the name.
+    const fs::path info = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash/info";
+    const std::string record = "[Trash Info]\nPath=" + (dir / "b.txt").native() + "\n";
+    EXPECT_TRUE(
+        std::any_of(fs::directory_iterator(info), fs::directory_iterator(),
+                    [&](const fs::directory_entry &e) { return readBytes(e.path()).starts_with(record); }));
 }
 
 // A folder whose sync fails after the new texts took their names fails the rows of the texts in
