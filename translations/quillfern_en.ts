@@ -236,14 +236,6 @@ Quillfern version: %@ · %@</translation>
         <translation>Check for Updates…</translation>
     </message>
     <message>
-        <source>폴더 생성 실패: %@</source>
-        <translation>Could not create folder: %@</translation>
-    </message>
-    <message>
-        <source>읽기 실패: %@</source>
-        <translation>Read failed: %@</translation>
-    </message>
-    <message>
         <source>메모리 부족</source>
         <translation>out of memory</translation>
     </message>
@@ -564,6 +556,22 @@ Quillfern version: %@ · %@</translation>
         <translation>Write failed: %@ (%@)</translation>
     </message>
     <message>
+        <source>읽기 실패: %@ (%@)</source>
+        <translation>Read failed: %@ (%@)</translation>
+    </message>
+    <message>
+        <source>일반 파일이 아닙니다</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>읽는 중에 파일이 바뀌었습니다</source>
+        <translation>the file changed while it was read</translation>
+    </message>
+    <message>
+        <source>폴더 생성 실패: %@ (%@)</source>
+        <translation>Could not create folder: %@ (%@)</translation>
+    </message>
+    <message>
         <source>시스템 설정 따름</source>
         <translation>Use System Setting</translation>
     </message>
@@ -747,10 +755,6 @@ Drop another folder to keep checking.</numerusform>
     <message>
         <source>열 수 없습니다 (%@)</source>
         <translation>it cannot be opened (%@)</translation>
-    </message>
-    <message>
-        <source>일반 파일이 아닙니다</source>
-        <translation>it is not a regular file</translation>
     </message>
     <message>
         <source>4MiB보다 큽니다</source>
@@ -4259,6 +4263,10 @@ Drop more files to keep checking.</translation>
         <translation>Linux has nothing that keeps disks from sleeping — tick another item too</translation>
     </message>
     <message>
+        <source>파일을 읽을 수 없습니다 (%@)</source>
+        <translation>The file cannot be read (%@)</translation>
+    </message>
+    <message>
         <source>CP949 (옛 Windows 프로그램용)</source>
         <translation>CP949 (for old Windows programs)</translation>
     </message>
@@ -4293,10 +4301,6 @@ Drop more files to keep checking.</translation>
     <message>
         <source>없음</source>
         <translation>None</translation>
-    </message>
-    <message>
-        <source>파일을 읽을 수 없습니다</source>
-        <translation>The file cannot be read</translation>
     </message>
     <message>
         <source>원본을 휴지통으로 옮기지 못했습니다</source>

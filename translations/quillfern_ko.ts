@@ -236,14 +236,6 @@
         <translation>업데이트 확인…</translation>
     </message>
     <message>
-        <source>폴더 생성 실패: %@</source>
-        <translation>폴더 생성 실패: %@</translation>
-    </message>
-    <message>
-        <source>읽기 실패: %@</source>
-        <translation>읽기 실패: %@</translation>
-    </message>
-    <message>
         <source>메모리 부족</source>
         <translation>메모리 부족</translation>
     </message>
@@ -564,6 +556,22 @@
         <translation>쓰기 실패: %@ (%@)</translation>
     </message>
     <message>
+        <source>읽기 실패: %@ (%@)</source>
+        <translation>읽기 실패: %@ (%@)</translation>
+    </message>
+    <message>
+        <source>일반 파일이 아닙니다</source>
+        <translation>일반 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>읽는 중에 파일이 바뀌었습니다</source>
+        <translation>읽는 중에 파일이 바뀌었습니다</translation>
+    </message>
+    <message>
+        <source>폴더 생성 실패: %@ (%@)</source>
+        <translation>폴더 생성 실패: %@ (%@)</translation>
+    </message>
+    <message>
         <source>시스템 설정 따름</source>
         <translation>시스템 설정 따름</translation>
     </message>
@@ -740,10 +748,6 @@
     <message>
         <source>열 수 없습니다 (%@)</source>
         <translation>열 수 없습니다 (%@)</translation>
-    </message>
-    <message>
-        <source>일반 파일이 아닙니다</source>
-        <translation>일반 파일이 아닙니다</translation>
     </message>
     <message>
         <source>4MiB보다 큽니다</source>
@@ -4196,6 +4200,10 @@
         <translation>디스크 잠자기는 Linux에 대응하는 기능이 없어 막을 수 없습니다 — 다른 항목도 골라 주세요</translation>
     </message>
     <message>
+        <source>파일을 읽을 수 없습니다 (%@)</source>
+        <translation>파일을 읽을 수 없습니다 (%@)</translation>
+    </message>
+    <message>
         <source>CP949 (옛 Windows 프로그램용)</source>
         <translation>CP949 (옛 Windows 프로그램용)</translation>
     </message>
@@ -4230,10 +4238,6 @@
     <message>
         <source>없음</source>
         <translation>없음</translation>
-    </message>
-    <message>
-        <source>파일을 읽을 수 없습니다</source>
-        <translation>파일을 읽을 수 없습니다</translation>
     </message>
     <message>
         <source>원본을 휴지통으로 옮기지 못했습니다</source>

@@ -1,11 +1,11 @@
 #include "Archive/ArchiveFiles.h"
 
 #include "Core/FilePath.h"
-#include "Core/Localization.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -22,8 +22,12 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes)
 std::vector<std::uint8_t> readWholeFile(const fs::path &path)
 {
     auto bytes = readRegularFile(path);
-    if (!bytes)
-        throw ZipError::ioError(L("읽기 실패: %@", FilePath::display(path)));
+    if (!bytes) {
+        const int error = errno;
+        const QString shown = FilePath::display(path);
+        throw ZipError::ioError(error != 0 ? FileError::readFailed(shown, error)
+                                           : FileError::readFailed(shown, FileError::ReadFault::notRegular));
+    }
     return std::move(*bytes);
 }
 

@@ -17,7 +17,8 @@
 std::uint32_t crc32(std::span<const std::uint8_t> bytes);
 std::uint32_t crc32Update(std::uint32_t crc, std::span<const std::uint8_t> bytes);
 
-// Reads a whole file; throws ZipError::ioError with the given detail when it cannot.
+// Reads a whole regular file (links followed); throws ZipError::ioError("읽기 실패: <path> (<reason>)")
+// when it cannot.
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path &path);
 
 // The "/"-separated parts of an entry name, empty ones dropped ("a//b/" gives a, b).

@@ -3,7 +3,6 @@
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
 #include "Core/Files/LongPath.h"
-#include "Core/Localization.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,22 +15,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ZipError readFailed(const fs::path &path)
+template <typename Why> ZipError readFailed(const QString &shown, Why why)
 {
-    return ZipError::ioError(L("읽기 실패: %@", FilePath::display(path)));
+    return ZipError::ioError(FileError::readFailed(shown, why));
 }
 
 } // namespace
 
-ArchiveInput::ArchiveInput(int fd, std::uint64_t size, fs::path path)
-    : fd_(fd), size_(size), path_(std::move(path))
+ArchiveInput::ArchiveInput(int fd, std::uint64_t size, fs::path path, QString shown)
+    : fd_(fd), size_(size), path_(std::move(path)), shown_(std::move(shown))
 {
 }
 
 ArchiveInput::ArchiveInput(std::span<const std::uint8_t> memory) : memory_(memory), size_(memory.size()) {}
 
 ArchiveInput::ArchiveInput(ArchiveInput &&other) noexcept
-    : fd_(other.fd_), memory_(other.memory_), size_(other.size_), path_(std::move(other.path_))
+    : fd_(other.fd_), memory_(other.memory_), size_(other.size_), path_(std::move(other.path_)),
+      shown_(std::move(other.shown_))
 {
     other.fd_ = -1;
 }
@@ -42,18 +42,24 @@ ArchiveInput::~ArchiveInput()
         ::close(fd_);
 }
 
-ArchiveInput ArchiveInput::open(const fs::path &path)
+ArchiveInput ArchiveInput::open(const fs::path &path, const QString &shown)
 {
+    const QString name = shown.isEmpty() ? FilePath::display(path) : shown;
     // Non-blocking, so that a FIFO given as an archive cannot hang the open.
     const int fd = LongPath::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        throw readFailed(path);
+        throw readFailed(name, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw readFailed(path);
+        throw readFailed(name, error);
     }
-    return {fd, std::uint64_t(st.st_size), path};
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw readFailed(name, FileError::ReadFault::notRegular);
+    }
+    return {fd, std::uint64_t(st.st_size), path, name};
 }
 
 std::size_t ArchiveInput::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
@@ -71,7 +77,7 @@ std::size_t ArchiveInput::readAt(std::uint64_t offset, std::span<std::uint8_t> i
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw readFailed(path_);
+            throw readFailed(shown_, errno);
         if (n == 0)
             break; // the file shrank since it was opened
         done += std::size_t(n);

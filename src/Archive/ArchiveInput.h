@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,12 +10,13 @@
 
 // Random access to an archive's bytes in bounded reads: a file read with pread (never mapped or
 // read whole, so memory does not grow with the archive), or bytes already in memory (tests and
-// fuzzing). A failed read throws ZipError::ioError("읽기 실패: <path>").
+// fuzzing). A failed read throws ZipError::ioError("읽기 실패: <shown> (<reason>)").
 class ArchiveInput {
 public:
     // Opens a regular file (links followed); anything else, or a file that cannot be opened,
-    // throws ZipError::ioError("읽기 실패: <path>").
-    static ArchiveInput open(const std::filesystem::path &path);
+    // throws ZipError::ioError("읽기 실패: <shown> (<reason>)"). `shown` names the file in
+    // failures: its path unless given (an archive's entry name, say).
+    static ArchiveInput open(const std::filesystem::path &path, const QString &shown = {});
     explicit ArchiveInput(std::span<const std::uint8_t> memory);
 
     ArchiveInput(ArchiveInput &&other) noexcept;
@@ -31,12 +34,13 @@ public:
     std::optional<std::vector<std::uint8_t>> bytes(std::uint64_t offset, std::size_t length) const;
 
 private:
-    ArchiveInput(int fd, std::uint64_t size, std::filesystem::path path);
+    ArchiveInput(int fd, std::uint64_t size, std::filesystem::path path, QString shown);
 
     int fd_ = -1;
     std::span<const std::uint8_t> memory_;
     std::uint64_t size_ = 0;
     std::filesystem::path path_;
+    QString shown_;
 };
 
 // Sequential reads of one byte range of an input through a fixed buffer.

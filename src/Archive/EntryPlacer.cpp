@@ -2,10 +2,8 @@
 
 #include "Archive/ArchiveFiles.h"
 #include "Archive/ZipError.h"
-#include "Core/FilePath.h"
 #include "Core/Files/FileError.h"
 #include "Core/Files/FreeName.h"
-#include "Core/Localization.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -116,9 +114,10 @@ const std::string &EntryPlacer::nameOf(std::span<const std::string> parts, std::
 
 void EntryPlacer::makeFolders(std::span<const std::string> parts)
 {
-    if (folder(parts, parts.size()) < 0)
-        throw ZipError::ioError(
-            L("폴더 생성 실패: %@", FilePath::display(pathOf(parts.first(failedAt_ + 1)))));
+    if (folder(parts, parts.size()) < 0) {
+        const int error = errno;
+        throw ZipError::ioError(FileError::folderNotCreated(pathOf(parts.first(failedAt_ + 1)), error));
+    }
 }
 
 int EntryPlacer::parentOf(std::span<const std::string> parts)

@@ -31,7 +31,7 @@ public:
 
     // Makes the folders parts[0], parts[0]/parts[1], … below the root (an existing folder counts,
     // a file there sends the folder to a free name, anything else fails). Throws
-    // ZipError::ioError("폴더 생성 실패: <path>").
+    // ZipError::ioError("폴더 생성 실패: <path> (<reason>)").
     void makeFolders(std::span<const std::string> parts);
 
     // A new file for the entry at `parts` (its folders made first), named by a commit with

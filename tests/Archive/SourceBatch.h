@@ -59,7 +59,8 @@ template <typename Unreadable, typename Failure>
 void expectUnreadableFailure(const TestSupport::TempDir &dir, std::vector<ZipWriter::Source> sources,
                              const std::filesystem::path &target, Unreadable unreadable, Failure failure)
 {
-    const QString text = unreadable(QString::fromStdString("읽기 실패: " + addUnreadable(sources, dir)));
+    const QString text = unreadable(
+        QString::fromStdString("읽기 실패: " + addUnreadable(sources, dir) + " (No such file or directory)"));
     for (const unsigned threads : {1u, 8u}) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(failure(target, sources, threads), std::make_pair(text, false));

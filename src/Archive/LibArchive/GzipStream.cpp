@@ -2,6 +2,7 @@
 
 #include "Archive/LibArchive/LibArchive.h"
 #include "Core/FilePath.h"
+#include "Core/Files/FileError.h"
 #include "Core/Localization.h"
 
 #include <isa-l/igzip_lib.h>
@@ -57,8 +58,11 @@ bool GzipStream::fill()
         const ssize_t n = ::read(file_.get(), in_.data() + left, in_.size() - left);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            throw LibArchive::ArchiveError::failed(L("읽기 실패: %@", FilePath::display(path_)));
+        if (n < 0) {
+            const int error = errno;
+            throw LibArchive::ArchiveError::failed(
+                FileError::readFailed(FilePath::display(path_), error).detail());
+        }
         if (n == 0) {
             inputEnded_ = true;
             return false;

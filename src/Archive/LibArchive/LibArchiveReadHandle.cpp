@@ -5,11 +5,12 @@
 #include "Archive/LibArchive/OwnedHandle.h"
 #include "Archive/LibArchive/XzStream.h"
 #include "Core/FilePath.h"
+#include "Core/Files/FileError.h"
 #include "Core/Files/FreeName.h"
-#include "Core/Localization.h"
 #include "Core/PathExtension.h"
 #include "Core/WorkerPool.h"
 
+#include <cerrno>
 #include <fcntl.h>
 
 using namespace LibArchiveSupport;
@@ -223,8 +224,10 @@ void LibArchive::ReadHandle::open(bool asBareStream)
         Descriptor file;
         if (filter == filterGzip || filter == filterXz) {
             file = Descriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-            if (!file.valid())
-                throw Error::failed(L("읽기 실패: %@", FilePath::display(path_)));
+            if (!file.valid()) {
+                const int error = errno;
+                throw Error::failed(FileError::readFailed(FilePath::display(path_), error).detail());
+            }
         }
         const bool xzThreaded = filter == filterXz && WorkerPool::threads() > 1 && XzStream::available() &&
                                 XzStream::blocksCarrySizes(file);

@@ -196,7 +196,10 @@ void LibArchive::writeEntry(struct archive *handle, const ZipWriter::Source &sou
     Owned entry(entryNew(), entryFree);
     if (entry.get() == nullptr)
         throw Error::failed(QStringLiteral("항목 생성"));
-    const QString readFailure = QStringLiteral("읽기 실패: ") + Text::fromUtf8(source.entryName);
+    const QString shown = Text::fromUtf8(source.entryName);
+    const auto readFailed = [&](auto why) {
+        return Error::failed(FileError::readFailed(shown, why).detail());
+    };
 
     // The size comes from the open descriptor, so it describes exactly the bytes that are read
     // (a symbolic link's target, not the link), and only regular files are read: a FIFO or
@@ -207,8 +210,10 @@ void LibArchive::writeEntry(struct archive *handle, const ZipWriter::Source &sou
     std::int64_t size = 0;
     if (hasData) {
         struct stat status {};
-        if (input.get() < 0 || ::fstat(input.get(), &status) != 0 || !S_ISREG(status.st_mode))
-            throw Error::failed(readFailure);
+        if (input.get() < 0 || ::fstat(input.get(), &status) != 0)
+            throw readFailed(errno);
+        if (!S_ISREG(status.st_mode))
+            throw readFailed(FileError::ReadFault::notRegular);
         size = status.st_size;
     }
 
@@ -237,16 +242,21 @@ void LibArchive::writeEntry(struct archive *handle, const ZipWriter::Source &sou
         while (remaining > 0) {
             const auto want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, blockSize));
             const ssize_t n = readSome(input.get(), buffer.data(), want);
+            if (n < 0)
+                throw readFailed(errno);
             // A file that shrank since it was measured cannot fill its declared size.
-            if (n <= 0)
-                throw Error::failed(readFailure);
+            if (n == 0)
+                throw readFailed(FileError::ReadFault::changed);
             if (writeData(handle, buffer.data(), static_cast<std::size_t>(n)) != n)
                 throw failure("쓰기 실패: ", handle);
             remaining -= n;
         }
         // Nor may it have grown: the archive would silently hold a cut copy.
         char extra = 0;
-        if (readSome(input.get(), &extra, 1) != 0)
-            throw Error::failed(readFailure);
+        const ssize_t more = readSome(input.get(), &extra, 1);
+        if (more < 0)
+            throw readFailed(errno);
+        if (more > 0)
+            throw readFailed(FileError::ReadFault::changed);
     }
 }

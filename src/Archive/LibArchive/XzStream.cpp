@@ -2,6 +2,7 @@
 
 #include "Archive/LibArchive/LibArchive.h"
 #include "Core/FilePath.h"
+#include "Core/Files/FileError.h"
 #include "Core/Localization.h"
 #include "Core/WorkerPool.h"
 
@@ -71,8 +72,11 @@ void XzStream::fill()
         const ssize_t n = ::read(file_.get(), in_.data(), in_.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            throw LibArchive::ArchiveError::failed(L("읽기 실패: %@", FilePath::display(path_)));
+        if (n < 0) {
+            const int error = errno;
+            throw LibArchive::ArchiveError::failed(
+                FileError::readFailed(FilePath::display(path_), error).detail());
+        }
         inputEnded_ = n == 0;
         stream_->nextIn = in_.data();
         stream_->availIn = std::size_t(n);

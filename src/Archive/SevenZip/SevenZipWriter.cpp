@@ -10,7 +10,7 @@
 #include "Core/FilePath.h"
 #include "Core/Files/AtomicFile.h"
 #include "Core/Files/Changes.h"
-#include "Core/Localization.h"
+#include "Core/Text.h"
 #include "Core/WorkerPool.h"
 
 #include <libdeflate.h>
@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -320,20 +321,25 @@ private:
     std::uint64_t written_ = 0;
 };
 
-[[noreturn]] void readFailed(const std::string &name)
-{
-    throw SevenZipError::ioError(L("읽기 실패: %@", name));
-}
-
-// A read of a source file; its failure names the entry.
-std::size_t readAt(const ArchiveInput &input, const std::string &name, std::uint64_t offset,
-                   std::span<std::uint8_t> into)
+// A step that opens or reads a source file, whose failures already name the entry.
+template <typename Step> auto readingSource(Step step)
 {
     try {
-        return input.readAt(offset, into);
-    } catch (const ZipError &) {
-        readFailed(name);
+        return step();
+    } catch (const ZipError &error) {
+        throw SevenZipError::ioError(error.detail());
     }
+}
+
+std::size_t readAt(const ArchiveInput &input, std::uint64_t offset, std::span<std::uint8_t> into)
+{
+    return readingSource([&] { return input.readAt(offset, into); });
+}
+
+// The file is shorter or longer than when it was measured.
+[[noreturn]] void changedWhileRead(const std::string &name)
+{
+    throw SevenZipError::ioError(FileError::readFailed(Text::fromUtf8(name), FileError::ReadFault::changed));
 }
 
 // One source made ready ahead of the writer: its record and, for a file with data up to the
@@ -357,8 +363,8 @@ void packWhole(const ArchiveInput &input, const Key &key, BufferPool &pool, Prep
     const auto room = std::size_t(padded(size));
     BufferPool::Lease buffer = pool.lease();
     const auto plain = buffer.take(room);
-    if (readAt(input, name, 0, plain.first(size)) != size)
-        readFailed(name);
+    if (readAt(input, 0, plain.first(size)) != size)
+        changedWhileRead(name);
     file.originalSize = size;
     file.crc = crc32(plain.first(size));
     std::span<std::uint8_t> payload = plain;
@@ -400,25 +406,21 @@ PreparedSource prepareSource(const ZipWriter::Source &source, const Key &key, Bu
         return prepared;
     }
     try {
-        std::optional<ArchiveInput> input;
-        try {
-            // Symbolic links are followed: a link to a file packs the file.
-            if (source.filePath)
-                input.emplace(ArchiveInput::open(*source.filePath));
-        } catch (const ZipError &) {
-        }
-        if (!input)
-            readFailed(record.name);
-        if (input->size() == 0) {
+        if (!source.filePath)
+            throw SevenZipError::ioError(FileError::readFailed(Text::fromUtf8(record.name), ENOENT));
+        // Symbolic links are followed: a link to a file packs the file.
+        ArchiveInput input =
+            readingSource([&] { return ArchiveInput::open(*source.filePath, Text::fromUtf8(record.name)); });
+        if (input.size() == 0) {
             record.isEmptyFile = true;
             return prepared;
         }
         prepared.file.emplace();
         randomBytes(prepared.file->iv);
-        if (input->size() <= wholeFileLimit)
-            packWhole(*input, key, pool, prepared);
+        if (input.size() <= wholeFileLimit)
+            packWhole(input, key, pool, prepared);
         else
-            prepared.large.emplace(std::move(*input));
+            prepared.large.emplace(std::move(input));
     } catch (...) {
         prepared.failure = std::current_exception();
     }
@@ -520,7 +522,7 @@ private:
         file.originalSize = input.size();
         const bool store =
             deflateWouldNotShrink(input.size(), [&](std::uint64_t at, std::span<std::uint8_t> into) {
-                return readAt(input, name_, at, into);
+                return readAt(input, at, into);
             });
         if (store || !deflateInto(input, file)) {
             out_.truncate(startHeaderPlusPacked());
@@ -543,7 +545,7 @@ private:
         std::uint32_t crc = 0;
         std::uint64_t offset = 0;
         for (;;) {
-            const std::size_t n = readAt(input, name_, offset, readBuffer_);
+            const std::size_t n = readAt(input, offset, readBuffer_);
             if (n == 0)
                 break;
             const auto piece = std::span(readBuffer_).first(n);
@@ -562,7 +564,7 @@ private:
             return true;
         });
         if (size != input.size())
-            readFailed(name_);
+            changedWhileRead(name_);
         return crc;
     }
 
@@ -597,7 +599,7 @@ private:
         if (!shrinks)
             return false;
         if (read != size)
-            readFailed(name_);
+            changedWhileRead(name_);
         if (!run({}, Z_FINISH) || z.total_out >= size)
             return false;
         file.crc = crc;

@@ -86,9 +86,15 @@ ZipError tooManyEntries()
     return ZipError::unsupported(L("ZIP64 (항목 65,535개 초과)"));
 }
 
-ZipError readFailed(const std::string &entryName)
+// `why`: the failing call's errno, or a FileError::ReadFault.
+template <typename Why> ZipError readFailed(const std::string &entryName, Why why)
 {
-    return ZipError::ioError(L("읽기 실패: %@", entryName));
+    return ZipError::ioError(FileError::readFailed(Text::fromUtf8(entryName), why));
+}
+
+ZipError changedWhileRead(const std::string &entryName)
+{
+    return readFailed(entryName, FileError::ReadFault::changed);
 }
 
 // Raw DEFLATE into `out`, which has room for one byte less than the input: a result that does
@@ -108,11 +114,17 @@ public:
     {
         // Non-blocking, so that a FIFO cannot hang the open; fstat then refuses it.
         fd_ = LongPath::open(*source.filePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0)
+            throw readFailed(entryName_, errno);
         struct stat st {};
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd_ >= 0)
-                ::close(fd_);
-            throw readFailed(entryName_);
+        if (::fstat(fd_, &st) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            throw readFailed(entryName_, error);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            throw readFailed(entryName_, FileError::ReadFault::notRegular);
         }
         size_ = std::uint64_t(st.st_size);
     }
@@ -140,7 +152,7 @@ public:
     void rewind()
     {
         if (::lseek(fd_, 0, SEEK_SET) != 0)
-            throw readFailed(entryName_);
+            throw readFailed(entryName_, errno);
     }
 
 private:
@@ -153,7 +165,7 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw readFailed(entryName_);
+                throw readFailed(entryName_, errno);
             if (n == 0)
                 break;
             done += std::size_t(n);
@@ -420,7 +432,7 @@ struct PiecedFile {
             try {
                 file = std::make_unique<SourceFile>(source);
                 if (file->size() < size)
-                    throw readFailed(source.entryName);
+                    throw changedWhileRead(source.entryName);
                 store = deflateWouldNotShrink(size, [&](std::uint64_t at, std::span<std::uint8_t> into) {
                     return file->readAt(at, into);
                 });
@@ -443,7 +455,7 @@ bool readPiece(PreparedEntry &entry, const ZipWriter::Source &source, PiecedFile
         return false;
     const auto bytes = plain->take(size);
     if (file.file->readAt(at, bytes) != size)
-        throw readFailed(source.entryName);
+        throw changedWhileRead(source.entryName);
     entry.pieceCrc = crc32(bytes);
     entry.piecePlain = size;
     if (file.store) {
@@ -582,7 +594,7 @@ public:
         if (!store && !shrank(f, encrypted))
             f = againStored(source, file, start, encrypted, knownCrc, extra);
         if (encrypted && settings_.kind() == Encryptor::Kind::traditional && f.crc != knownCrc)
-            throw readFailed(source.entryName); // the file changed between the two reads
+            throw changedWhileRead(source.entryName); // other bytes than in the first read
         sink_.writeAt(start, localHeader(f, source.entryName, extra));
         return f;
     }

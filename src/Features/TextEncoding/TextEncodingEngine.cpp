@@ -1,5 +1,6 @@
 #include "Features/TextEncoding/TextEncodingEngine.h"
 
+#include "Core/ErrorText.h"
 #include "Core/FilePath.h"
 #include "Core/Files/AtomicFile.h"
 #include "Core/Files/Descriptor.h"
@@ -21,6 +22,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -37,6 +39,14 @@ FileError ioError(const char *key)
     return FileError(L(key));
 }
 
+// The file cannot be read, for the C library's reason `error`; 0: it is no regular file.
+FileError unreadable(int error)
+{
+    return FileError(L("파일을 읽을 수 없습니다 (%@)",
+                       error != 0 ? errorText(error) : FileError::reason(FileError::ReadFault::notRegular)),
+                     error);
+}
+
 FileError changedSinceScan()
 {
     return ioError("목록에 올린 뒤 파일이 바뀌어 그대로 두었습니다");
@@ -44,9 +54,9 @@ FileError changedSinceScan()
 
 // What a row's conversion replaces: the row's own entry, or for a symbolic link to a file within
 // the dropped roots that file, converted in its place so that the link keeps pointing to it
-// (nullopt when it cannot be found). A link that leads outside the roots is replaced itself, as
-// any other entry, and the file it points to stays as it is: nothing outside the roots changes
-// through a link found below them.
+// (nullopt, with errno set, when it cannot be found). A link that leads outside the roots is replaced itself,
+// as any other entry, and the file it points to stays as it is: nothing outside the roots changes through a
+// link found below them.
 struct Rewrite {
     fs::path file;
     bool link = false; // the entry replaced is the row's link itself
@@ -410,6 +420,7 @@ void TextEncodingEngine::convertAll()
             continue;
         const Item copy = items_[i];
         const auto rewrite = rewriteOf(copy.url, scannedRoots_);
+        const int unresolved = rewrite ? 0 : errno; // why the link's target was not found
         const std::optional<fs::path> file = rewrite ? std::optional(rewrite->file) : std::nullopt;
         if (file &&
             std::any_of(group.begin(), group.end(), [&](const Converted &c) { return c.file == *file; }))
@@ -421,7 +432,7 @@ void TextEncodingEngine::convertAll()
         }
         try {
             if (!file)
-                throw ioError("파일을 읽을 수 없습니다");
+                throw unreadable(unresolved);
             group.push_back(convert(copy, *file, rewrite->link, changes));
             group.back().row = i;
         } catch (const FileError &error) {
@@ -452,7 +463,7 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
         throw changedSinceScan();
     FileReader reader(file);
     if (!reader.isOpen())
-        throw ioError("파일을 읽을 수 없습니다");
+        throw unreadable(reader.error());
     // The scan's findings hold only for the file it read; an edit since must not be replaced by
     // the converted old text.
     if (reader.identity() != item.identity)
@@ -476,7 +487,7 @@ TextEncodingEngine::Converted TextEncodingEngine::convert(const Item &item, cons
     for (;;) {
         const auto piece = reader.next();
         if (!piece)
-            throw ioError("파일을 읽을 수 없습니다");
+            throw unreadable(reader.error());
         if (piece->empty())
             break;
         transcoder.feed(*piece, out);

@@ -27,10 +27,14 @@ FileReader::FileReader(const fs::path &path)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
     fd_ = LongPath::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        error_ = errno;
         return;
+    }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool measured = ::fstat(fd_, &st) == 0;
+    if (!measured || !S_ISREG(st.st_mode)) {
+        error_ = measured ? 0 : errno;
         ::close(fd_);
         fd_ = -1;
         return;
@@ -55,8 +59,10 @@ std::optional<std::string_view> FileReader::next()
         const ssize_t n = ::read(fd_, buffer_.data() + filled, wanted);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            error_ = errno;
             return std::nullopt;
+        }
         filled += std::size_t(n);
         bytesRead_ += std::uint64_t(n);
         // A short read once the size fstat gave is reached is the end; no further call needed.

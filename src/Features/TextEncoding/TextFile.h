@@ -39,6 +39,8 @@ public:
     FileReader &operator=(const FileReader &) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // errno of the open or the read that failed; 0 when what was opened is no regular file.
+    int error() const { return error_; }
     // The file as it stood when it was opened.
     const FileIdentity &identity() const { return identity_; }
     unsigned permissions() const { return permissions_; } // read, write and execute bits
@@ -50,6 +52,7 @@ public:
 
 private:
     int fd_ = -1;
+    int error_ = 0;
     bool ended_ = false;
     std::uint64_t bytesRead_ = 0;
     FileIdentity identity_;

@@ -1,10 +1,8 @@
 #include "Features/ZipKorean/ResultFolder.h"
 
 #include "Archive/ZipError.h"
-#include "Core/FilePath.h"
 #include "Core/Files/FolderTrail.h"
 #include "Core/Files/FreeName.h"
-#include "Core/Localization.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -22,9 +20,9 @@ namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-ZipError notCreated(const fs::path &path)
+ZipError notCreated(const fs::path &path, int error)
 {
-    return ZipError::ioError(L("폴더 생성 실패: %@", FilePath::display(path)));
+    return ZipError::ioError(FileError::folderNotCreated(path, error));
 }
 
 bool sameItem(const struct stat &a, const struct stat &b)
@@ -120,7 +118,7 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
 {
     Descriptor parent(::open(wanted.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
-        throw notCreated(wanted);
+        throw notCreated(wanted, errno);
     // The failure names the last folder tried: the one the user would look for.
     fs::path tried = wanted;
     for (int tries = 0; tries < raceTries; ++tries) {
@@ -130,7 +128,7 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
             if (::mkdirat(parent.get(), candidate.filename().c_str(), 0755) == 0)
                 return false;
             if (errno != EEXIST)
-                throw notCreated(candidate);
+                throw notCreated(candidate, errno);
             return true;
         });
         if (!made)
@@ -144,13 +142,15 @@ std::optional<ResultFolder> ResultFolder::create(const fs::path &wanted, const H
         if (folder.valid() && isFreshFolder(folder.get(), parent.get()))
             return ResultFolder(std::move(parent), std::move(folder), *made);
         // A folder just made is this user's and opens; one that refuses (EACCES) is another's.
-        if (!folder.valid() && errno != ENOTDIR && errno != ELOOP && errno != ENOENT && errno != EACCES) {
+        if (const int error = folder.valid() ? 0 : errno;
+            error != 0 && error != ENOTDIR && error != ELOOP && error != ENOENT && error != EACCES) {
             ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR); // only an empty folder goes
-            throw notCreated(*made);
+            throw notCreated(*made, error);
         }
         // Something else stands there now: it is left to whoever put it, and the next name taken.
     }
-    throw notCreated(tried);
+    // Every name made was taken over at once.
+    throw notCreated(tried, EEXIST);
 }
 
 ResultFolder::ResultFolder(Descriptor parent, Descriptor folder, fs::path path)

@@ -20,8 +20,8 @@ public:
     using Hook = std::function<void(const std::filesystem::path &, Step)>;
 
     // The folder at the first free name for `wanted`; nullopt when every numbered name is taken.
-    // Throws ZipError::ioError("폴더 생성 실패: <path>") when it cannot be made or opened, or when
-    // each of a few names in turn was taken over as soon as it was made.
+    // Throws ZipError::ioError("폴더 생성 실패: <path> (<reason>)") when it cannot be made or
+    // opened, or (EEXIST) when each of a few names in turn was taken over as soon as it was made.
     static std::optional<ResultFolder> create(const std::filesystem::path &wanted, const Hook &hook = {});
 
     ResultFolder(ResultFolder &&other) noexcept;

@@ -164,12 +164,13 @@ TEST(LibArchiveWrite, ASourceThatCannotBeReadWhollyFailsAndLeavesNothing)
     const struct {
         const char *what;
         fs::path path;
+        const char *reason;
     } cases[] = {
-        {"missing", dir / "missing.txt"},
-        {"fifo", fifo}, // must not block waiting for a writer
-        {"folder", dir / "folder"},
-        {"dangling link", dir / "dangling"},
-        {"grows past its declared size", "/proc/self/status"},
+        {"missing", dir / "missing.txt", "No such file or directory"},
+        {"fifo", fifo, "일반 파일이 아닙니다"}, // must not block waiting for a writer
+        {"folder", dir / "folder", "일반 파일이 아닙니다"},
+        {"dangling link", dir / "dangling", "No such file or directory"},
+        {"grows past its declared size", "/proc/self/status", "읽는 중에 파일이 바뀌었습니다"},
     };
     const auto first = dir.file("first.txt", "first\n");
     const auto before = entriesBelow(dir.path());
@@ -181,7 +182,7 @@ TEST(LibArchiveWrite, ASourceThatCannotBeReadWhollyFailsAndLeavesNothing)
                           bridge().createArchive(TestSupport::folderHolding(dir / "out.tar").get(),
                                                  dir / "out.tar", sources, format);
                       }),
-                      Error::failed(QStringLiteral("읽기 실패: 항목")));
+                      Error::failed(QStringLiteral("읽기 실패: 항목 (%1)").arg(QString::fromUtf8(c.reason))));
             EXPECT_EQ(entriesBelow(dir.path()), before);
         }
     }

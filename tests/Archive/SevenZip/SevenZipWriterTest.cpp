@@ -282,12 +282,13 @@ TEST(SevenZipWriter, UnreadableSourcesStopBeforeAnythingIsWritten)
     const struct {
         const char *what;
         Source source;
+        const char *reason;
     } cases[] = {
-        {"no path", {"a", std::nullopt, false}},
-        {"missing", {"b", dir / "missing.txt", false}},
-        {"dangling link", {"c/link", dir / "dangling", false}},
-        {"FIFO", {"d", dir / "pipe", false}},
-        {"folder as a file", {"e", dir.path(), false}},
+        {"no path", {"a", std::nullopt, false}, "No such file or directory"},
+        {"missing", {"b", dir / "missing.txt", false}, "No such file or directory"},
+        {"dangling link", {"c/link", dir / "dangling", false}, "No such file or directory"},
+        {"FIFO", {"d", dir / "pipe", false}, "일반 파일이 아닙니다"},
+        {"folder as a file", {"e", dir.path(), false}, "일반 파일이 아닙니다"},
     };
     const fs::path out = dir.folder("out") / "x.7z";
     for (const auto &c : cases) {
@@ -297,7 +298,8 @@ TEST(SevenZipWriter, UnreadableSourcesStopBeforeAnythingIsWritten)
                 SevenZipWriter::create(TestSupport::folderHolding(out).get(), out,
                                        {{"ok", real, false}, c.source}, password, false);
             },
-            QStringLiteral("읽기 실패: ") + QString::fromStdString(c.source.entryName));
+            QStringLiteral("읽기 실패: %1 (%2)")
+                .arg(QString::fromStdString(c.source.entryName), QString::fromUtf8(c.reason)));
         EXPECT_TRUE(fs::is_empty(dir / "out"));
     }
 

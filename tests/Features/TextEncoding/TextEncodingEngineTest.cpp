@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -309,7 +310,7 @@ TEST(TextEncodingConvert, FailuresLeaveTheOriginalInPlace)
     engine.convertAll();
     ASSERT_EQ(engine.failedCount(), 2);
     EXPECT_EQ(find(engine, "deleted.txt")->status.message,
-              "파일 처리 중 오류가 발생했습니다. (파일을 읽을 수 없습니다)");
+              "파일 처리 중 오류가 발생했습니다. (파일을 읽을 수 없습니다 (No such file or directory))");
     EXPECT_EQ(find(engine, "refused.txt")->status.message,
               "파일 처리 중 오류가 발생했습니다. (원본을 휴지통으로 옮기지 못했습니다)");
     EXPECT_EQ(readBytes(refused), "\xC7\xD1");

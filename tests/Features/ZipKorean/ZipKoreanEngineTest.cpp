@@ -786,7 +786,8 @@ TEST_F(ZipKoreanEngineTest, AFolderTakenOverAfterItWasMadeIsLeftAndTheNextNameTa
     ASSERT_TRUE(engine.actionError());
     // The failure names the last folder tried, not the first.
     EXPECT_NE(last.filename(), "docs");
-    EXPECT_TRUE(engine.actionError()->contains(FilePath::display(last)))
+    EXPECT_TRUE(engine.actionError()->contains(
+        QStringLiteral("폴더 생성 실패: %1 (File exists)").arg(FilePath::display(last))))
         << engine.actionError()->toStdString() << " / " << last;
     EXPECT_GT(tries, 1);
     EXPECT_LT(tries, 100);
@@ -916,6 +917,45 @@ TEST_F(ZipKoreanEngineTest, FoldersThatCouldNotBeReadAreSaid)
     ::chmod(locked.c_str(), 0755);
     // Still packed as the empty folder it appeared to be.
     EXPECT_EQ(got, "폴더 1개는 권한이 없어 살펴보지 못했습니다|d/|d/locked/|d/open.txt|made");
+}
+
+// A file the user may not read, and a result folder that cannot be made: the system's reason is
+// said. Run without root's privileges, which read and write everywhere.
+TEST_F(ZipKoreanEngineTest, FailuresOfReadingAndMakingFoldersSayWhy)
+{
+    const fs::path share = dir.folder("share");
+    fs::permissions(share, fs::perms::all);
+    dir.file("share/d/open.txt", "o");
+    const fs::path locked = dir.file("share/d/locked.txt", "l");
+    ::chmod(locked.c_str(), 0);
+    const fs::path readOnly = dir.folder("read-only");
+    writeZip(dir, "read-only/docs.zip", {{"docs/a.txt", "A"}});
+    ::chmod(readOnly.c_str(), 0555);
+    const std::string got = TestSupport::runAsNobodyCapture([&] {
+        std::string out;
+        for (const auto &[format, password] : std::vector<std::pair<Format, QString>>{
+                 {Format::zip, ""}, {Format::sevenZip, ""}, {Format::sevenZip, "pw"}, {Format::tarGz, ""}}) {
+            ZipKoreanEngine child;
+            child.addURLs({share / "d"});
+            child.setCreateFormat(format);
+            child.setCreatePassword(password);
+            child.createZip();
+            out += child.actionError().value_or("none").toStdString() + "\n";
+        }
+        ZipKoreanEngine child;
+        child.addURLs({readOnly / "docs.zip"});
+        child.extract();
+        return out + child.actionError().value_or("none").toStdString();
+    });
+    ::chmod(locked.c_str(), 0644);
+    ::chmod(readOnly.c_str(), 0755);
+    const std::string unread = "읽기 실패: d/locked.txt (Permission denied)";
+    EXPECT_EQ(got, "파일 처리 중 오류가 발생했습니다. (" + unread + ")\n" + //
+                       "압축 처리에 실패했습니다. (" + unread + ")\n" +     //
+                       "7z 생성 실패: " + unread + "\n" +                   //
+                       "압축 처리에 실패했습니다. (" + unread + ")\n" +
+                       "파일 처리 중 오류가 발생했습니다. (폴더 생성 실패: " + (readOnly / "docs").native() +
+                       " (Permission denied))");
 }
 
 TEST_F(ZipKoreanEngineTest, SymbolicLinksPackWhatTheyPointTo)
