@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 
 // The plain bytes of a compressed file, decoded by the bridge itself and handed to libarchive,
@@ -20,5 +22,9 @@ public:
     virtual QString cutShort() const = 0;
 
 protected:
+    // Reads what is there of the compressed file into `into`: 0 at its end. A failed read throws
+    // LibArchive::ArchiveError::failed("읽기 실패: <path> (<reason>)").
+    static std::size_t readInput(int fd, std::span<std::uint8_t> into, const std::filesystem::path &path);
+
     bool truncated_ = false;
 };

@@ -1,16 +1,12 @@
 #include "Archive/LibArchive/GzipStream.h"
 
 #include "Archive/LibArchive/LibArchive.h"
-#include "Core/FilePath.h"
-#include "Core/Files/FileError.h"
 #include "Core/Localization.h"
 
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -54,22 +50,13 @@ bool GzipStream::fill()
     if (left > 0 && state_->next_in != in_.data())
         std::memmove(in_.data(), state_->next_in, left);
     state_->next_in = in_.data();
-    for (;;) {
-        const ssize_t n = ::read(file_.get(), in_.data() + left, in_.size() - left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            throw LibArchive::ArchiveError::failed(
-                FileError::readFailed(FilePath::display(path_), error).detail());
-        }
-        if (n == 0) {
-            inputEnded_ = true;
-            return false;
-        }
-        state_->avail_in = std::uint32_t(left + std::size_t(n));
-        return true;
+    const std::size_t n = readInput(file_.get(), std::span(in_).subspan(left), path_);
+    if (n == 0) {
+        inputEnded_ = true;
+        return false;
     }
+    state_->avail_in = std::uint32_t(left + n);
+    return true;
 }
 
 bool GzipStream::have(std::size_t n)

@@ -1,13 +1,10 @@
 #include "Archive/LibArchive/XzStream.h"
 
 #include "Archive/LibArchive/LibArchive.h"
-#include "Core/FilePath.h"
-#include "Core/Files/FileError.h"
 #include "Core/Localization.h"
 #include "Core/WorkerPool.h"
 
 #include <array>
-#include <cerrno>
 #include <limits>
 #include <new>
 #include <unistd.h>
@@ -68,20 +65,10 @@ QString XzStream::cutShort() const
 
 void XzStream::fill()
 {
-    for (;;) {
-        const ssize_t n = ::read(file_.get(), in_.data(), in_.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            throw LibArchive::ArchiveError::failed(
-                FileError::readFailed(FilePath::display(path_), error).detail());
-        }
-        inputEnded_ = n == 0;
-        stream_->nextIn = in_.data();
-        stream_->availIn = std::size_t(n);
-        return;
-    }
+    const std::size_t n = readInput(file_.get(), in_, path_);
+    inputEnded_ = n == 0;
+    stream_->nextIn = in_.data();
+    stream_->availIn = n;
 }
 
 std::span<const std::uint8_t> XzStream::next()
