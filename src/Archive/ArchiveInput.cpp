@@ -2,13 +2,11 @@
 
 #include "Archive/ZipError.h"
 #include "Core/FilePath.h"
-#include "Core/Files/LongPath.h"
+#include "Core/Files/FileBytes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -45,21 +43,10 @@ ArchiveInput::~ArchiveInput()
 ArchiveInput ArchiveInput::open(const fs::path &path, const QString &shown)
 {
     const QString name = shown.isEmpty() ? FilePath::display(path) : shown;
-    // Non-blocking, so that a FIFO given as an archive cannot hang the open.
-    const int fd = LongPath::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw readFailed(name, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw readFailed(name, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw readFailed(name, FileError::ReadFault::notRegular);
-    }
-    return {fd, std::uint64_t(st.st_size), path, name};
+    RegularFile file = openRegularFile(path);
+    if (!file.fd.valid())
+        throw ZipError::ioError(file.failure(name));
+    return {file.fd.release(), file.size, path, name};
 }
 
 std::size_t ArchiveInput::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const

@@ -10,9 +10,9 @@
 #include "Core/Files/AtomicFile.h"
 #include "Core/Files/Changes.h"
 #include "Core/Files/Descriptor.h"
+#include "Core/Files/FileBytes.h"
 #include "Core/Files/FileError.h"
 #include "Core/Files/FreeName.h"
-#include "Core/Files/LongPath.h"
 #include "Core/Text.h"
 #include "Core/WorkerPool.h"
 
@@ -205,17 +205,13 @@ void LibArchive::writeEntry(struct archive *handle, const ZipWriter::Source &sou
     // (a symbolic link's target, not the link), and only regular files are read: a FIFO or
     // device would block or never end.
     const bool hasData = !source.isDirectory && source.filePath.has_value();
-    Descriptor input(hasData ? LongPath::open(*source.filePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)
-                             : -1);
-    std::int64_t size = 0;
+    RegularFile input;
     if (hasData) {
-        struct stat status {};
-        if (input.get() < 0 || ::fstat(input.get(), &status) != 0)
-            throw readFailed(errno);
-        if (!S_ISREG(status.st_mode))
-            throw readFailed(FileError::ReadFault::notRegular);
-        size = status.st_size;
+        input = openRegularFile(*source.filePath, O_NOCTTY);
+        if (!input.fd.valid())
+            throw Error::failed(input.failure(shown).detail());
     }
+    const auto size = std::int64_t(input.size);
 
     // A name that is not UTF-8 goes into pax as its bytes (marked binary, so it comes out
     // exactly); 7z stores Unicode names, and libarchive would mangle or drop this one there.
@@ -241,7 +237,7 @@ void LibArchive::writeEntry(struct archive *handle, const ZipWriter::Source &sou
         std::int64_t remaining = size;
         while (remaining > 0) {
             const auto want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, blockSize));
-            const ssize_t n = readSome(input.get(), buffer.data(), want);
+            const ssize_t n = readSome(input.fd.get(), buffer.data(), want);
             if (n < 0)
                 throw readFailed(errno);
             // A file that shrank since it was measured cannot fill its declared size.
@@ -253,7 +249,7 @@ void LibArchive::writeEntry(struct archive *handle, const ZipWriter::Source &sou
         }
         // Nor may it have grown: the archive would silently hold a cut copy.
         char extra = 0;
-        const ssize_t more = readSome(input.get(), &extra, 1);
+        const ssize_t more = readSome(input.fd.get(), &extra, 1);
         if (more < 0)
             throw readFailed(errno);
         if (more > 0)

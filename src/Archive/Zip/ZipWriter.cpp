@@ -10,6 +10,7 @@
 #include "Core/FilePath.h"
 #include "Core/Files/AtomicFile.h"
 #include "Core/Files/Changes.h"
+#include "Core/Files/FileBytes.h"
 #include "Core/Files/LongPath.h"
 #include "Core/Localization.h"
 #include "Core/Text.h"
@@ -110,48 +111,34 @@ std::size_t deflateInto(std::span<const std::uint8_t> in, std::span<std::uint8_t
 // A source file opened for reading; every failure names the entry, not the path.
 class SourceFile {
 public:
-    explicit SourceFile(const ZipWriter::Source &source) : entryName_(source.entryName)
+    explicit SourceFile(const ZipWriter::Source &source)
+        : entryName_(source.entryName), file_(openRegularFile(*source.filePath))
     {
-        // Non-blocking, so that a FIFO cannot hang the open; fstat then refuses it.
-        fd_ = LongPath::open(*source.filePath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0)
-            throw readFailed(entryName_, errno);
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            const int error = errno;
-            ::close(fd_);
-            throw readFailed(entryName_, error);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            throw readFailed(entryName_, FileError::ReadFault::notRegular);
-        }
-        size_ = std::uint64_t(st.st_size);
+        if (!file_.fd.valid())
+            throw ZipError::ioError(file_.failure(Text::fromUtf8(entryName_)));
     }
-    SourceFile(const SourceFile &) = delete;
-    SourceFile &operator=(const SourceFile &) = delete;
-    ~SourceFile() { ::close(fd_); }
 
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const { return file_.size; }
 
     // Fills the buffer; fewer bytes only at the end of the file.
     std::size_t read(std::span<std::uint8_t> into)
     {
-        return fill(into,
-                    [&](std::size_t done) { return ::read(fd_, into.data() + done, into.size() - done); });
+        return fill(into, [&](std::size_t done) {
+            return ::read(file_.fd.get(), into.data() + done, into.size() - done);
+        });
     }
 
     // Fills the buffer from `offset` without moving the read position; fewer bytes at the end.
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into)
     {
         return fill(into, [&](std::size_t done) {
-            return ::pread(fd_, into.data() + done, into.size() - done, off_t(offset + done));
+            return ::pread(file_.fd.get(), into.data() + done, into.size() - done, off_t(offset + done));
         });
     }
 
     void rewind()
     {
-        if (::lseek(fd_, 0, SEEK_SET) != 0)
+        if (::lseek(file_.fd.get(), 0, SEEK_SET) != 0)
             throw readFailed(entryName_, errno);
     }
 
@@ -174,8 +161,7 @@ private:
     }
 
     std::string entryName_;
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
+    RegularFile file_;
 };
 
 // The encryption of one entry's stored bytes as they pass: the bytes that go before them (the

@@ -65,3 +65,26 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const fs::path &path, b
     errno = error;
     return result;
 }
+
+FileError RegularFile::failure(const QString &shown) const
+{
+    return error != 0 ? FileError::readFailed(shown, error)
+                      : FileError::readFailed(shown, FileError::ReadFault::notRegular);
+}
+
+RegularFile openRegularFile(const fs::path &path, int flags)
+{
+    RegularFile file;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
+    file.fd = Descriptor(LongPath::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags));
+    struct stat st {};
+    if (!file.fd.valid() || ::fstat(file.fd.get(), &st) != 0) {
+        file.error = errno;
+        file.fd.reset();
+    } else if (!S_ISREG(st.st_mode)) {
+        file.fd.reset();
+    } else {
+        file.size = std::uint64_t(st.st_size);
+    }
+    return file;
+}

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Core/Files/Descriptor.h"
+#include "Core/Files/FileError.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,3 +16,15 @@
 // 0 for another kind of file.
 std::optional<std::vector<std::uint8_t>> readRegularFile(const std::filesystem::path &path,
                                                          bool followLinks = true);
+
+// A regular file opened for reading, and its size; a FIFO is refused without waiting for a writer.
+struct RegularFile {
+    Descriptor fd; // invalid when the path is no regular file or cannot be opened
+    std::uint64_t size = 0;
+    int error = 0; // the failing call's errno; 0 when what stands there is no regular file
+
+    // "읽기 실패: <shown> (<reason>)" for the failure.
+    FileError failure(const QString &shown) const;
+};
+// `flags` adds to O_RDONLY | O_NONBLOCK | O_CLOEXEC.
+RegularFile openRegularFile(const std::filesystem::path &path, int flags = 0);
